@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QFileDialog;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPushButton;
+class TInternetLabel;
+class TRichLog;
+class TVexilMemo;
+class TVexilSplitter;
+
+// The program's one window: two lists side by side, the log pane at the right.
+class TfrmTwinsift : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmTwinsift(QWidget *parent = nullptr);
+    ~TfrmTwinsift() override;
+
+    // Runs at every progress step of "Find duplicates" with the right index reached; an error
+    // it throws ends the run like any other error would.
+    std::function<void(int rightIndex)> SearchProgressHook;
+    // Least time between two progress captions of "Find duplicates", in milliseconds; 0 shows
+    // every one of them.
+    int SearchProgressInterval = 40;
+
+    TInternetLabel *ilblHome = nullptr;
+    QFrame *Panel2 = nullptr;
+    QLabel *Label1 = nullptr;
+    TRichLog *Log = nullptr;
+    TVexilSplitter *Splitter = nullptr;
+    QFrame *pnlInput = nullptr;
+    QFrame *pnlPretty = nullptr;
+    QCheckBox *chkCase = nullptr;
+    QPushButton *btnStart = nullptr;
+    QFrame *GridPanel = nullptr;
+    QFrame *Panel4 = nullptr;
+    QLabel *lblInpLeft = nullptr;
+    TVexilMemo *lboxLeft = nullptr;
+    QFrame *Panel5 = nullptr;
+    QPushButton *btnLoadLeft = nullptr;
+    QPushButton *btnSave = nullptr;
+    QPushButton *btnRemDupes = nullptr;
+    QPushButton *Button1 = nullptr;
+    QPushButton *Button2 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *lblInpRight = nullptr;
+    TVexilMemo *lboxRight = nullptr;
+    QFrame *Panel3 = nullptr;
+    QPushButton *btnLoadRight = nullptr;
+    QFileDialog *OpenDialog = nullptr;
+    QFileDialog *SaveDialog = nullptr;
+    QMenu *popLeft = nullptr;
+    QAction *mnuCopyLeft = nullptr;
+    QAction *mnuPasteLeft = nullptr;
+    QMenu *popRight = nullptr;
+    QAction *mnuCopyRight = nullptr;
+    QAction *mnuPasteRight = nullptr;
+
+    void FormCreate();
+    void btnStartClick();
+
+private:
+    QString InputFile;
+};

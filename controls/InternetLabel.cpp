@@ -1,0 +1,6 @@
+#include "controls/InternetLabel.h"
+
+TInternetLabel::TInternetLabel(QWidget *AOwner)
+    : QLabel(AOwner) {
+    setCursor(Qt::PointingHandCursor);
+}

@@ -1,0 +1,197 @@
+#include "controls/LineList.h"
+
+#include <Qsci/qsciscintilla.h>
+
+namespace {
+
+// Inserting more than this at once switches word wrap off around the edit.
+constexpr size_t BulkThreshold = 256 * 1024;
+
+QString NormalizeLineBreaks(const QString &text) {
+    QString result;
+    result.reserve(text.size() + text.size() / 16);
+    const QChar *p = text.constData();
+    const QChar *const end = p + text.size();
+    for (; p < end; ++p) {
+        if (*p == u'\r') {
+            result += u"\r\n";
+            if (p + 1 < end && p[1] == u'\n')
+                ++p;
+        } else if (*p == u'\n') {
+            result += u"\r\n";
+        } else {
+            result += *p;
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+TLineList::TLineList(QsciScintilla &editor)
+    : FEditor(editor) {}
+
+QByteArray TLineList::ToDocumentUtf8(const QString &text) {
+    const bool hasBreaks = text.contains(u'\r') || text.contains(u'\n');
+    // QString::toUtf8 writes U+FFFD for a lone surrogate.
+    return hasBreaks ? NormalizeLineBreaks(text).toUtf8() : text.toUtf8();
+}
+
+int TLineList::LineCount() const {
+    return static_cast<int>(FEditor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+}
+
+int TLineList::LineStart(int line) const {
+    return static_cast<int>(
+        FEditor.SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, static_cast<long>(line)));
+}
+
+int TLineList::Count() const {
+    const int lines = LineCount();
+    const int lastStart = LineStart(lines - 1);
+    const int length = static_cast<int>(FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    return lastStart == length ? lines - 1 : lines;
+}
+
+QString TLineList::Get(int index) const {
+    if (index < 0 || index >= Count())
+        return {};
+    const long start = LineStart(index);
+    const long end =
+        FEditor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<long>(index));
+    const auto *bytes = reinterpret_cast<const char *>(
+        FEditor.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER, start, end - start));
+    return QString::fromUtf8(bytes, end - start);
+}
+
+void TLineList::Put(int index, const QString &item) {
+    if (index < 0 || index >= Count())
+        return;
+    const int start = LineStart(index);
+    const int end = static_cast<int>(
+        FEditor.SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, static_cast<long>(index)));
+    const QByteArray utf8 = ToDocumentUtf8(item);
+    ReplaceRange(start, end, {utf8.constData(), static_cast<size_t>(utf8.size())});
+}
+
+void TLineList::Delete(int index) {
+    if (index < 0 || index >= Count())
+        return;
+    const int start = LineStart(index);
+    // The item goes with the line break after it; a last item without one leaves the break
+    // before it in place.
+    const int end = index + 1 < LineCount()
+                        ? LineStart(index + 1)
+                        : static_cast<int>(FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    ReplaceRange(start, end, {});
+}
+
+void TLineList::Add(const QString &item) {
+    const QByteArray utf8 = ToDocumentUtf8(item);
+    AddUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
+}
+
+void TLineList::AddUtf8(std::string_view text) {
+    const std::string_view current = Utf8();
+    std::string insertion;
+    insertion.reserve(text.size() + 2);
+    if (current.empty() || current.back() == '\n' || current.back() == '\r') {
+        insertion.append(text);
+        insertion.append("\r\n");
+    } else {
+        insertion.append("\r\n");
+        insertion.append(text);
+    }
+    Bulk(insertion.size(), [&] {
+        FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                              static_cast<unsigned long>(insertion.size()), insertion.data());
+    });
+}
+
+void TLineList::Assign(const QStringList &items) {
+    QByteArray utf8;
+    for (const QString &item : items) {
+        utf8 += ToDocumentUtf8(item);
+        utf8 += "\r\n";
+    }
+    ReplaceUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
+}
+
+void TLineList::Clear() {
+    ReplaceUtf8({});
+}
+
+QStringList TLineList::Items() const {
+    QStringList items;
+    const int count = Count();
+    items.reserve(count);
+    for (int i = 0; i < count; ++i)
+        items.append(Get(i));
+    return items;
+}
+
+QString TLineList::Text() const {
+    const std::string_view utf8 = Utf8();
+    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void TLineList::SetText(const QString &text) {
+    const QByteArray utf8 = ToDocumentUtf8(text);
+    ReplaceUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
+}
+
+std::string_view TLineList::Utf8() const {
+    const auto length =
+        static_cast<size_t>(FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    const auto *bytes = static_cast<const char *>(
+        FEditor.SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER));
+    return {bytes, length};
+}
+
+void TLineList::ReplaceUtf8(std::string_view text) {
+    BeginUpdate();
+    const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    Bulk(text.size(), [&] {
+        FEditor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
+        FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                              static_cast<unsigned long>(text.size()), text.data());
+    });
+    FEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
+    EndUpdate();
+}
+
+void TLineList::ReplaceRange(int start, int end, std::string_view utf8) {
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
+                          static_cast<long>(end));
+    Bulk(utf8.size(), [&] {
+        FEditor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                              static_cast<unsigned long>(utf8.size()), utf8.data());
+    });
+}
+
+template <typename Edit> void TLineList::Bulk(size_t size, Edit &&edit) {
+    const long wrap = FEditor.SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE);
+    const bool suspendWrap = wrap != QsciScintillaBase::SC_WRAP_NONE && size >= BulkThreshold;
+    if (suspendWrap)
+        FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE,
+                              static_cast<long>(QsciScintillaBase::SC_WRAP_NONE));
+    edit();
+    if (suspendWrap)
+        FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, wrap);
+}
+
+void TLineList::BeginUpdate() {
+    if (FUpdateCount++ == 0)
+        FEditor.setUpdatesEnabled(false);
+}
+
+void TLineList::EndUpdate() {
+    if (FUpdateCount == 0)
+        return;
+    if (--FUpdateCount == 0) {
+        FEditor.setUpdatesEnabled(true);
+        FEditor.viewport()->repaint();
+    }
+}

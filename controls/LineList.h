@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+class QsciScintilla;
+
+// The list of items of a Scintilla-based control. An item is a logical line without its line
+// break, read and written whole however the display wraps it. The document always stores CR LF
+// line breaks, so positions in Text() count a line break as two characters.
+//
+// Writes of large texts go through one bulk replacement: undo is not collected for them and
+// word wrap is suspended around them, because wrapping a huge insertion at once takes seconds.
+class TLineList final {
+public:
+    explicit TLineList(QsciScintilla &editor);
+    TLineList(const TLineList &) = delete;
+    TLineList &operator=(const TLineList &) = delete;
+
+    int Count() const;
+    QString Get(int index) const;
+    void Put(int index, const QString &item);
+    void Delete(int index);
+    // Appends item: after the text when it is empty or ends in a line break (then a CR LF
+    // follows the item), else after a new CR LF.
+    void Add(const QString &item);
+    // Replaces every item at once; the text is then each item followed by CR LF.
+    void Assign(const QStringList &items);
+    void Clear();
+    QStringList Items() const;
+
+    QString Text() const;
+    void SetText(const QString &text);
+
+    // Nested suspension of repainting; the outermost EndUpdate repaints at once.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    // The document's UTF-8 bytes with CR LF line breaks; valid until the next change.
+    std::string_view Utf8() const;
+    // Replaces the whole document with UTF-8 text already using CR LF line breaks.
+    void ReplaceUtf8(std::string_view text);
+    // Add() for UTF-8 text already using CR LF line breaks.
+    void AddUtf8(std::string_view text);
+
+    // Text as the document stores it: every line break as CR LF and every lone surrogate (which
+    // UTF-8 cannot hold) as U+FFFD.
+    static QByteArray ToDocumentUtf8(const QString &text);
+
+private:
+    int LineStart(int line) const;
+    int LineCount() const;
+    void ReplaceRange(int start, int end, std::string_view utf8);
+    template <typename Edit> void Bulk(size_t size, Edit &&edit);
+
+    QsciScintilla &FEditor;
+    int FUpdateCount = 0;
+};

@@ -1,0 +1,54 @@
+#include "util/ByteLines.h"
+
+#include <cstring>
+
+std::vector<std::string_view> SplitItems(std::string_view text) {
+    std::vector<std::string_view> items;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    while (p < end) {
+        // memchr is vectorised; most lines end in CR LF, so the CR is found right before the LF.
+        const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+        const char *lineEnd = lf ? lf : end;
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', lineEnd - p));
+        if (cr) {
+            items.emplace_back(p, cr - p);
+            p = (cr + 1 == lf) ? lf + 1 : cr + 1;
+        } else {
+            items.emplace_back(p, lineEnd - p);
+            p = lf ? lf + 1 : end;
+        }
+    }
+    return items;
+}
+
+bool EndsWithLineBreak(std::string_view text) {
+    return !text.empty() && (text.back() == '\r' || text.back() == '\n');
+}
+
+std::string JoinItemsCrlf(const std::vector<std::string_view> &items) {
+    size_t size = 0;
+    for (const auto item : items)
+        size += item.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const auto item : items) {
+        text.append(item);
+        text.append("\r\n", 2);
+    }
+    return text;
+}
+
+int CountNonEmptyItems(std::string_view text) {
+    int count = 0;
+    bool lineHasText = false;
+    for (const char c : text) {
+        if (c == '\r' || c == '\n') {
+            count += lineHasText;
+            lineHasText = false;
+        } else {
+            lineHasText = true;
+        }
+    }
+    return count + lineHasText;
+}
