@@ -7,7 +7,8 @@ namespace {
 // Inserting more than this at once switches word wrap off around the edit.
 constexpr size_t BulkThreshold = 256 * 1024;
 
-QString NormalizeLineBreaks(const QString &text) {
+// Every line break as CR LF, and every lone surrogate (which UTF-8 cannot hold) as U+FFFD.
+QString ToDocumentText(const QString &text) {
     QString result;
     result.reserve(text.size() + text.size() / 16);
     const QChar *p = text.constData();
@@ -19,11 +20,25 @@ QString NormalizeLineBreaks(const QString &text) {
                 ++p;
         } else if (*p == u'\n') {
             result += u"\r\n";
+        } else if (p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate()) {
+            result += p[0];
+            result += p[1];
+            ++p;
+        } else if (p->isSurrogate()) {
+            result += QChar::ReplacementCharacter;
         } else {
             result += *p;
         }
     }
     return result;
+}
+
+bool NeedsConversion(const QString &text) {
+    for (const QChar ch : text) {
+        if (ch == u'\r' || ch == u'\n' || ch.isSurrogate())
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -32,9 +47,7 @@ TLineList::TLineList(QsciScintilla &editor)
     : FEditor(editor) {}
 
 QByteArray TLineList::ToDocumentUtf8(const QString &text) {
-    const bool hasBreaks = text.contains(u'\r') || text.contains(u'\n');
-    // QString::toUtf8 writes U+FFFD for a lone surrogate.
-    return hasBreaks ? NormalizeLineBreaks(text).toUtf8() : text.toUtf8();
+    return NeedsConversion(text) ? ToDocumentText(text).toUtf8() : text.toUtf8();
 }
 
 int TLineList::LineCount() const {
@@ -154,8 +167,9 @@ void TLineList::ReplaceUtf8(std::string_view text) {
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     Bulk(text.size(), [&] {
         FEditor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-        FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                              static_cast<unsigned long>(text.size()), text.data());
+        if (!text.empty())
+            FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                                  static_cast<unsigned long>(text.size()), text.data());
     });
     FEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
@@ -166,8 +180,10 @@ void TLineList::ReplaceRange(int start, int end, std::string_view utf8) {
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE, static_cast<unsigned long>(start),
                           static_cast<long>(end));
     Bulk(utf8.size(), [&] {
+        // Scintilla refuses a null text even when its length is 0.
         FEditor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
-                              static_cast<unsigned long>(utf8.size()), utf8.data());
+                              static_cast<unsigned long>(utf8.size()),
+                              utf8.empty() ? "" : utf8.data());
     });
 }
 
