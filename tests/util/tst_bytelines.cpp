@@ -1,0 +1,58 @@
+#include "util/ByteLines.h"
+
+#include <QtTest>
+
+// Byte-level items must agree with the line list's rules.
+class tst_ByteLines : public QObject {
+    Q_OBJECT
+
+private slots:
+    void splitItems_data();
+    void splitItems();
+    void joinEndsEveryItemWithCrLf();
+};
+
+using Items = std::vector<std::string>;
+Q_DECLARE_METATYPE(Items)
+
+void tst_ByteLines::splitItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<Items>("items");
+    QTest::addColumn<int>("nonEmpty");
+    QTest::addColumn<bool>("endsWithBreak");
+    QTest::newRow("empty") << QByteArray() << Items{} << 0 << false;
+    QTest::newRow("one") << QByteArray("a") << Items{"a"} << 1 << false;
+    QTest::newRow("final break is no item") << QByteArray("a\r\n") << Items{"a"} << 1 << true;
+    QTest::newRow("two breaks leave an empty item")
+        << QByteArray("a\r\n\r\n") << Items{"a", ""} << 1 << true;
+    QTest::newRow("lf, cr and crlf")
+        << QByteArray("a\nb\rc\r\nd") << Items{"a", "b", "c", "d"} << 4 << false;
+    QTest::newRow("lf cr is two breaks")
+        << QByteArray("a\n\rb") << Items{"a", "", "b"} << 2 << false;
+    QTest::newRow("lone cr at the end") << QByteArray("a\r") << Items{"a"} << 1 << true;
+    QTest::newRow("nul inside") << QByteArray("a\0b\r\n", 5) << Items{std::string("a\0b", 3)} << 1
+                                << true;
+    QTest::newRow("only breaks") << QByteArray("\r\n\n") << Items{"", ""} << 0 << true;
+}
+
+void tst_ByteLines::splitItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(Items, items);
+    QFETCH(int, nonEmpty);
+    QFETCH(bool, endsWithBreak);
+    const std::string_view view(text.constData(), size_t(text.size()));
+    const auto split = SplitItems(view);
+    QCOMPARE(split.size(), items.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        QCOMPARE(std::string(split[i]), items[i]);
+    QCOMPARE(CountNonEmptyItems(view), nonEmpty);
+    QCOMPARE(EndsWithLineBreak(view), endsWithBreak);
+}
+
+void tst_ByteLines::joinEndsEveryItemWithCrLf() {
+    QCOMPARE(JoinItemsCrlf({"a", "", "b"}), std::string("a\r\n\r\nb\r\n"));
+    QCOMPARE(JoinItemsCrlf({}), std::string());
+}
+
+QTEST_APPLESS_MAIN(tst_ByteLines)
+#include "tst_bytelines.moc"
