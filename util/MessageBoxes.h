@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QMessageBox;
+class QWidget;
 
 // How a box is presented: the task dialog shows Title as main text and the message as detail;
 // the plain message box shows only the message.
@@ -15,6 +19,8 @@ struct TMessageBoxRequest {
     QString Caption; // window title
     QString Title;   // main instruction of a task dialog; empty for a plain box
     QString Text;    // the message, line breaks already converted
+
+    bool operator==(const TMessageBoxRequest &) const = default;
 };
 
 // Shows a box modally with one OK button. Tests replace the presenter to record boxes instead
@@ -23,6 +29,24 @@ struct TMessageBoxRequest {
 using TMessageBoxPresenter = std::function<void(const TMessageBoxRequest &)>;
 TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter Presenter);
 void PresentMessageBox(const TMessageBoxRequest &Request);
+
+// Installs a presenter for the lifetime of the guard and restores the previous one afterwards.
+class TScopedMessageBoxPresenter final {
+public:
+    explicit TScopedMessageBoxPresenter(TMessageBoxPresenter Presenter)
+        : FPrevious(SetMessageBoxPresenter(std::move(Presenter))) {}
+    ~TScopedMessageBoxPresenter() { SetMessageBoxPresenter(std::move(FPrevious)); }
+    TScopedMessageBoxPresenter(const TScopedMessageBoxPresenter &) = delete;
+    TScopedMessageBoxPresenter &operator=(const TScopedMessageBoxPresenter &) = delete;
+
+private:
+    TMessageBoxPresenter FPrevious;
+};
+
+// The box the default presenter shows for Request, not yet shown: plain text, the request's
+// icon and caption, and a single OK button.
+std::unique_ptr<QMessageBox> CreateMessageBox(const TMessageBoxRequest &Request,
+                                              QWidget *Parent = nullptr);
 
 // Whether ShowInfoEx uses the task-dialog presentation; on by default.
 bool TaskDialogsAvailable();
