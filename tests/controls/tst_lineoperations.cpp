@@ -1,0 +1,416 @@
+#include "controls/LineOperations.h"
+
+#include "util/TextUtils.h"
+
+#include <QCollator>
+#include <QtTest>
+
+#include <random>
+
+namespace {
+
+std::string_view View(const QByteArray &bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+QByteArray Bytes(std::string_view text) {
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+QString FromUtf8(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The list's text of items, each followed by CR LF.
+QByteArray JoinCrlf(const QStringList &items) {
+    QByteArray text;
+    for (const QString &item : items)
+        text += item.toUtf8() + "\r\n";
+    return text;
+}
+
+bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
+    if (a.size() != b.size())
+        return false;
+    const auto fold = [](QChar c) {
+        return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 0x20) : c;
+    };
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (fold(a[i]) != fold(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// Duplicate removal as the quadratic scan does it on UTF-16 texts: from the last item up, an
+// item equal to any item above it is deleted.
+int QuadraticRemoveDuplicates(QStringList &items) {
+    int removed = 0;
+    for (qsizetype c = items.size() - 1; c >= 1; --c) {
+        for (qsizetype j = c - 1; j >= 0; --j) {
+            if (EqualIgnoringAsciiCase(items[c], items[j])) {
+                items.removeAt(c);
+                ++removed;
+                break;
+            }
+        }
+    }
+    return removed;
+}
+
+// Random items over a small alphabet that mixes letters of both cases with their ASCII
+// neighbours ('@', '[', '`', '{') and accented letters, plus longer items that differ only in
+// the case of some letters, so that duplicates are frequent and cross eight-byte words.
+QStringList RandomItems(std::mt19937 &rng, int count) {
+    static const QStringList Alphabet = {"a", "A", "z", "Z", "é", "É", "@", "[", "`", "{", "b"};
+    static const QStringList LongBases = {"abcdefghijKLMNOP", "@[`{azAZ@[`{azAZ!", "éabcdéABCDé"};
+    QStringList items;
+    for (int i = 0; i < count; ++i) {
+        QString item;
+        if (rng() % 5 == 0) {
+            item = LongBases[rng() % LongBases.size()];
+            for (QChar &c : item) {
+                if (rng() % 3 == 0 && c.isLetter() && c.unicode() < 0x80)
+                    c = c.isUpper() ? c.toLower() : c.toUpper();
+            }
+        } else {
+            const int length = static_cast<int>(rng() % 3);
+            for (int k = 0; k < length; ++k)
+                item += Alphabet[rng() % Alphabet.size()];
+        }
+        items << item;
+    }
+    return items;
+}
+
+// The items joined by CR LF or LF at random, with or without a break after the last item.
+QByteArray RandomText(std::mt19937 &rng, const QStringList &items) {
+    QByteArray text;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        text += items[i].toUtf8();
+        const bool last = i + 1 == items.size();
+        // An empty last item exists only with a break after it.
+        if (!last || items[i].isEmpty() || rng() % 2)
+            text += rng() % 2 ? "\r\n" : "\n";
+    }
+    return text;
+}
+
+QStringList SplitCrlf(const QByteArray &text) {
+    QStringList items = FromUtf8(View(text)).split("\r\n");
+    if (!items.isEmpty() && items.back().isEmpty())
+        items.removeLast();
+    return items;
+}
+
+} // namespace
+
+// The byte-level engine behind the list editor's whole-list operations.
+class tst_LineOperations : public QObject {
+    Q_OBJECT
+
+private slots:
+    void removeDuplicateItems_data();
+    void removeDuplicateItems();
+    void removeDuplicateItemsMatchesTheQuadraticScan();
+    void sortItems_data();
+    void sortItems();
+    void sortItemsIsAnOrderedPermutation_data();
+    void sortItemsIsAnOrderedPermutation();
+    void trimItems_data();
+    void trimItems();
+    void removeEmptyItems_data();
+    void removeEmptyItems();
+    void filterItems_data();
+    void filterItems();
+    void keepFirstItems_data();
+    void keepFirstItems();
+    void lengthWithoutLastLineBreakMatchesRemoveLastLineBreak();
+    void megabyteItems();
+    void longLoopsTickNowAndThen();
+};
+
+void tst_LineOperations::removeDuplicateItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<int>("removed");
+    QTest::newRow("topmost of each group stays in its case")
+        << QByteArray("b\r\nA\r\na\r\nB\r\na") << QByteArray("b\r\nA\r\n") << 3;
+    QTest::newRow("empty items are items")
+        << QByteArray("x\r\n\r\ny\r\n\r\n") << QByteArray("x\r\n\r\ny\r\n") << 1;
+    QTest::newRow("accented letters keep their case")
+        << QByteArray("é\r\nÉ") << QByteArray("é\r\nÉ\r\n") << 0;
+    QTest::newRow("ascii neighbours of the letters are not folded")
+        << QByteArray("@\r\n`\r\n[\r\n{\r\nz\r\nZ") << QByteArray("@\r\n`\r\n[\r\n{\r\nz\r\n") << 1;
+    QTest::newRow("one item is written back") << QByteArray("a") << QByteArray("a\r\n") << 0;
+    QTest::newRow("empty text") << QByteArray() << QByteArray() << 0;
+    QTest::newRow("all equal") << QByteArray("aB\r\nAb\r\nab\r\n") << QByteArray("aB\r\n") << 2;
+    QTest::newRow("all empty") << QByteArray("\r\n\r\n\r\n") << QByteArray("\r\n") << 2;
+    QTest::newRow("lone breaks") << QByteArray("a\nA\rb\n\rB") << QByteArray("a\r\nb\r\n\r\n") << 2;
+    QTest::newRow("nul inside items")
+        << QByteArray("a\0b\r\nA\0B\r\na\0c", 13) << QByteArray("a\0b\r\na\0c\r\n", 10) << 1;
+    QTest::newRow("same start, different length across a word")
+        << QByteArray("abcdefgh\r\nABCDEFGHi\r\nabcdefghI")
+        << QByteArray("abcdefgh\r\nABCDEFGHi\r\n") << 1;
+}
+
+void tst_LineOperations::removeDuplicateItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QFETCH(int, removed);
+    const TDeduplicatedItems result = RemoveDuplicateItems(View(text));
+    QCOMPARE(Bytes(result.Text), expected);
+    QCOMPARE(result.Removed, removed);
+}
+
+void tst_LineOperations::removeDuplicateItemsMatchesTheQuadraticScan() {
+    for (unsigned seed = 1; seed <= 400; ++seed) {
+        std::mt19937 rng(seed);
+        QStringList items = RandomItems(rng, static_cast<int>(rng() % 40));
+        const QByteArray text = RandomText(rng, items);
+        const int expectedRemoved = QuadraticRemoveDuplicates(items);
+        const TDeduplicatedItems result = RemoveDuplicateItems(View(text));
+        if (Bytes(result.Text) != JoinCrlf(items) || result.Removed != expectedRemoved)
+            qWarning() << "seed" << seed << "text" << text;
+        QCOMPARE(Bytes(result.Text), JoinCrlf(items));
+        QCOMPARE(result.Removed, expectedRemoved);
+    }
+}
+
+void tst_LineOperations::sortItems_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("C: letters") << "C" << QByteArray("b\r\na\r\nc")
+                                << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("C: case ignored, then upper case first")
+        << "C" << QByteArray("b\r\nB\r\na\r\nA") << QByteArray("A\r\na\r\nB\r\nb\r\n");
+    QTest::newRow("C: code point order puts é after z")
+        << "C" << QByteArray("é\r\nz\r\nE\r\nÉ") << QByteArray("E\r\nz\r\nÉ\r\né\r\n");
+    QTest::newRow("C: shorter first")
+        << "C" << QByteArray("ab\r\nA\r\n\r\nabc") << QByteArray("\r\nA\r\nab\r\nabc\r\n");
+    QTest::newRow("C: common eight-byte prefix")
+        << "C" << QByteArray("ABCDEFGHz\r\nabcdefghA\r\nabcdefgh")
+        << QByteArray("abcdefgh\r\nabcdefghA\r\nABCDEFGHz\r\n");
+    QTest::newRow("en_US: letters")
+        << "en_US" << QByteArray("b\r\na\r\nc") << QByteArray("a\r\nb\r\nc\r\n");
+    QTest::newRow("en_US: equal ignoring case keep their order")
+        << "en_US" << QByteArray("b\r\nB\r\na\r\nA") << QByteArray("a\r\nA\r\nb\r\nB\r\n");
+    QTest::newRow("en_US: accents sort with their letter")
+        << "en_US" << QByteArray("f\r\né\r\ne\r\nE") << QByteArray("e\r\nE\r\né\r\nf\r\n");
+    QTest::newRow("one item is written back") << "en_US" << QByteArray("a") << QByteArray("a\r\n");
+    QTest::newRow("empty text") << "C" << QByteArray() << QByteArray();
+}
+
+void tst_LineOperations::sortItems() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QCollator collator{QLocale(locale)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QCOMPARE(Bytes(SortItems(View(text), collator)), expected);
+}
+
+void tst_LineOperations::sortItemsIsAnOrderedPermutation_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("C") << "C";
+    QTest::newRow("en_US") << "en_US";
+}
+
+// Whatever the items: the same items come out, each neighbour pair is in order for the
+// locale's case-insensitive comparison, and items equal ignoring case stand together.
+void tst_LineOperations::sortItemsIsAnOrderedPermutation() {
+    QFETCH(QString, locale);
+    QCollator collator{QLocale(locale)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto compare = [&](const QString &a, const QString &b) {
+        return locale == "C" ? QString::compare(a, b, Qt::CaseInsensitive) : collator.compare(a, b);
+    };
+    for (unsigned seed = 1; seed <= 200; ++seed) {
+        std::mt19937 rng(seed);
+        const QStringList items = RandomItems(rng, static_cast<int>(rng() % 40));
+        const QByteArray text = RandomText(rng, items);
+        const QByteArray sortedText = Bytes(SortItems(View(text), collator));
+        QVERIFY(sortedText.isEmpty() || sortedText.endsWith("\r\n"));
+        const QStringList sorted = SplitCrlf(sortedText);
+
+        QStringList expectedItems = items;
+        QStringList actualItems = sorted;
+        expectedItems.sort();
+        actualItems.sort();
+        QCOMPARE(actualItems, expectedItems);
+
+        QSet<QString> closedGroups;
+        for (qsizetype i = 0; i < sorted.size(); ++i) {
+            if (i + 1 < sorted.size())
+                QVERIFY2(compare(sorted[i], sorted[i + 1]) <= 0,
+                         qPrintable(sorted[i] + " before " + sorted[i + 1]));
+            const QString group = sorted[i].toCaseFolded();
+            if (i > 0 && sorted[i - 1].toCaseFolded() != group)
+                closedGroups.insert(sorted[i - 1].toCaseFolded());
+            QVERIFY2(!closedGroups.contains(group), qPrintable("group split: " + sorted[i]));
+        }
+    }
+}
+
+void tst_LineOperations::trimItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("tab and blanks become an empty item")
+        << QByteArray("\t  \r\nx\r\n") << QByteArray("\r\nx\r\n");
+    QTest::newRow("no-break space stays") << QByteArray("\xC2\xA0"
+                                                        "a\xC2\xA0 \r\n")
+                                          << QByteArray("\xC2\xA0"
+                                                        "a\xC2\xA0\r\n");
+    QTest::newRow("nul and other controls go")
+        << QByteArray("\0\x01 a b\x1F\0", 8) << QByteArray("a b");
+    QTest::newRow("line breaks stay as they stand")
+        << QByteArray(" a\n\tb \r c\r\n d ") << QByteArray("a\nb\rc\r\nd");
+    QTest::newRow("blank last item without break") << QByteArray("a\r\n  ") << QByteArray("a\r\n");
+    QTest::newRow("empty text") << QByteArray() << QByteArray();
+}
+
+void tst_LineOperations::trimItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(Bytes(TrimItems(View(text))), expected);
+}
+
+void tst_LineOperations::removeEmptyItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("empty items go, blank items stay")
+        << QByteArray("a\r\n\r\n  \r\nb") << true << QByteArray("a\r\n  \r\nb");
+    QTest::newRow("final break stays") << QByteArray("a\r\n\r\n") << true << QByteArray("a\r\n");
+    QTest::newRow("lone breaks of kept items stay")
+        << QByteArray("a\n\rb\r\n\nc") << true << QByteArray("a\nb\r\nc");
+    QTest::newRow("all empty") << QByteArray("\r\n\r\n") << true << QByteArray();
+    QTest::newRow("nothing empty") << QByteArray("a\r\nb") << false << QByteArray();
+    QTest::newRow("empty text") << QByteArray() << false << QByteArray();
+}
+
+void tst_LineOperations::removeEmptyItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, expected);
+    const std::optional<std::string> result = RemoveEmptyItems(View(text));
+    QCOMPARE(result.has_value(), changed);
+    if (result)
+        QCOMPARE(Bytes(*result), expected);
+}
+
+void tst_LineOperations::filterItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("keepText");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("a-z ignore case")
+        << QByteArray("xaby\r\nAB\r\na b\r\n") << "ab" << true << QByteArray("xaby\r\nAB\r\n");
+    QTest::newRow("deleted last item leaves the break before it")
+        << QByteArray("ab\r\nx") << "AB" << true << QByteArray("ab\r\n");
+    QTest::newRow("kept last item keeps lacking a break")
+        << QByteArray("x\r\nab") << "b" << true << QByteArray("ab");
+    QTest::newRow("empty KeepText deletes everything")
+        << QByteArray("a\r\nb") << "" << true << QByteArray();
+    QTest::newRow("accented letters keep their case")
+        << QByteArray("é\r\nÉ\r\n") << "É" << true << QByteArray("É\r\n");
+    QTest::newRow("KeepText with a line break occurs nowhere")
+        << QByteArray("a\r\nb\r\n") << "a\r\nb" << true << QByteArray();
+    QTest::newRow("KeepText with a lone surrogate occurs nowhere")
+        << QByteArray("\xEF\xBF\xBD\r\n") << QString(QChar(0xD800)) << true << QByteArray();
+    QTest::newRow("overlapping partial matches")
+        << QByteArray("aaabaaaab\r\naabaab\r\n") << "AAAAB" << true << QByteArray("aaabaaaab\r\n");
+    QTest::newRow("all kept") << QByteArray("ab\r\ncab") << "AB" << false << QByteArray();
+    QTest::newRow("empty text") << QByteArray() << "" << false << QByteArray();
+}
+
+void tst_LineOperations::filterItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, keepText);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, expected);
+    const std::optional<std::string> result = FilterItems(View(text), keepText);
+    QCOMPARE(result.has_value(), changed);
+    if (result)
+        QCOMPARE(Bytes(*result), expected);
+}
+
+void tst_LineOperations::keepFirstItems_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("howManyLines");
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<QByteArray>("expected");
+    const QByteArray five("1\r\n2\r\n3\r\n4\r\n5\r\n");
+    QTest::newRow("2 of 5") << five << 2 << true << QByteArray("1\r\n2\r\n");
+    QTest::newRow("5 of 5") << five << 5 << false << QByteArray();
+    QTest::newRow("9 of 5") << five << 9 << false << QByteArray();
+    QTest::newRow("0 of 5") << five << 0 << true << QByteArray();
+    QTest::newRow("-3 of 5") << five << -3 << true << QByteArray();
+    QTest::newRow("last item without break goes, its break before stays")
+        << QByteArray("1\r\n2") << 1 << true << QByteArray("1\r\n");
+    QTest::newRow("lone breaks stay") << QByteArray("1\n2\r3") << 2 << true << QByteArray("1\n2\r");
+    QTest::newRow("empty text") << QByteArray() << -1 << false << QByteArray();
+}
+
+void tst_LineOperations::keepFirstItems() {
+    QFETCH(QByteArray, text);
+    QFETCH(int, howManyLines);
+    QFETCH(bool, changed);
+    QFETCH(QByteArray, expected);
+    const std::optional<std::string> result = KeepFirstItems(View(text), howManyLines);
+    QCOMPARE(result.has_value(), changed);
+    if (result)
+        QCOMPARE(Bytes(*result), expected);
+}
+
+void tst_LineOperations::lengthWithoutLastLineBreakMatchesRemoveLastLineBreak() {
+    const char Pieces[] = {'a', '\r', '\n'};
+    std::mt19937 rng(7);
+    for (int round = 0; round < 500; ++round) {
+        QByteArray text;
+        const int length = static_cast<int>(rng() % 5);
+        for (int i = 0; i < length; ++i)
+            text += Pieces[rng() % 3];
+        const QByteArray expected = RemoveLastLineBreak(QString::fromLatin1(text)).toLatin1();
+        QCOMPARE(text.left(static_cast<qsizetype>(LengthWithoutLastLineBreak(View(text)))),
+                 expected);
+    }
+}
+
+void tst_LineOperations::megabyteItems() {
+    const QByteArray lower(1024 * 1024, 'a');
+    const QByteArray upper(1024 * 1024, 'A');
+    const QByteArray text = lower + "\r\n" + upper + "b\r\n" + upper + "\r\n \t" + lower + " ";
+
+    const TDeduplicatedItems deduplicated = RemoveDuplicateItems(View(text));
+    QCOMPARE(deduplicated.Removed, 1);
+    QCOMPARE(Bytes(deduplicated.Text), lower + "\r\n" + upper + "b\r\n" + " \t" + lower + " \r\n");
+
+    QCollator collator{QLocale("en_US")};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QCOMPARE(Bytes(SortItems(View(text), collator)).left(8), QByteArray(" \taaaaaa"));
+
+    QCOMPARE(Bytes(TrimItems(View(text))),
+             lower + "\r\n" + upper + "b\r\n" + upper + "\r\n" + lower);
+
+    // A needle that almost matches everywhere: the search must stay linear.
+    const QString needle = QString(4096, QChar('a')) + "B";
+    const std::optional<std::string> filtered = FilterItems(View(text), needle);
+    QVERIFY(filtered.has_value());
+    QCOMPARE(Bytes(*filtered), upper + "b\r\n");
+}
+
+void tst_LineOperations::longLoopsTickNowAndThen() {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "item" + std::to_string(i % 5000) + "\r\n";
+    int ticks = 0;
+    const TProgressTick tick = [&ticks] { ++ticks; };
+    QCOMPARE(RemoveDuplicateItems(text, tick).Removed, 95000);
+    QVERIFY(ticks > 0);
+    QVERIFY(ticks < 100);
+}
+
+QTEST_GUILESS_MAIN(tst_LineOperations)
+#include "tst_lineoperations.moc"
