@@ -3,6 +3,7 @@
 #include "util/TextUtils.h"
 
 #include <QApplication>
+#include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -14,7 +15,9 @@ bool TaskDialogs = true;
 void ShowModal(const TMessageBoxRequest &Request) {
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
         // Without a widget application no box can exist; the message must not get lost.
-        qWarning().noquote() << Request.Caption << Request.Title << Request.Text;
+        QStringList parts{Request.Caption, Request.Title, Request.Text};
+        parts.removeAll(QString());
+        qWarning().noquote() << parts.join(QStringLiteral(": "));
         return;
     }
     CreateMessageBox(Request, QApplication::activeWindow())->exec();
