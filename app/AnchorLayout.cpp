@@ -1,0 +1,95 @@
+#include "app/AnchorLayout.h"
+
+#include <QWidget>
+
+#include <algorithm>
+
+namespace {
+
+struct TSpan {
+    int Start;
+    int Length;
+};
+
+TSpan AnchoredSpan(TSpan design, bool nearEdge, bool farEdge, int designParent, int parent) {
+    const int growth = parent - designParent;
+    if (nearEdge && farEdge)
+        return {design.Start, std::max(0, design.Length + growth)};
+    if (farEdge)
+        return {design.Start + growth, design.Length};
+    if (nearEdge || designParent <= 0)
+        return design;
+    const int centre = design.Start + design.Length / 2;
+    return {centre * parent / designParent - design.Length / 2, design.Length};
+}
+
+} // namespace
+
+QRect AnchoredRect(const QRect &design, TAnchors anchors, const QSize &designParent,
+                   const QSize &parent) {
+    const TSpan x = AnchoredSpan({design.x(), design.width()}, anchors.testFlag(akLeft),
+                                 anchors.testFlag(akRight), designParent.width(), parent.width());
+    const TSpan y =
+        AnchoredSpan({design.y(), design.height()}, anchors.testFlag(akTop),
+                     anchors.testFlag(akBottom), designParent.height(), parent.height());
+    return {x.Start, y.Start, x.Length, y.Length};
+}
+
+TAnchorLayout::TAnchorLayout(QWidget *parent, const QSize &designParent)
+    : QLayout(parent)
+    , FDesignParent(designParent) {
+    setContentsMargins(0, 0, 0, 0);
+    // Design positions count from the parent's outer corner, across its bevel.
+    parent->setAttribute(Qt::WA_LayoutOnEntireRect);
+}
+
+TAnchorLayout::~TAnchorLayout() {
+    for (const TAnchored &anchored : FItems)
+        delete anchored.Item;
+}
+
+void TAnchorLayout::AddWidget(QWidget *widget, const QRect &design, TAnchors anchors) {
+    addChildWidget(widget);
+    FItems.push_back({new QWidgetItem(widget), design, anchors});
+    invalidate();
+}
+
+void TAnchorLayout::addItem(QLayoutItem *item) {
+    const QRect design = item->widget() ? item->widget()->geometry() : item->geometry();
+    FItems.push_back({item, design, akLeft | akTop});
+    invalidate();
+}
+
+int TAnchorLayout::count() const {
+    return static_cast<int>(FItems.size());
+}
+
+QLayoutItem *TAnchorLayout::itemAt(int index) const {
+    return index >= 0 && index < count() ? FItems[static_cast<size_t>(index)].Item : nullptr;
+}
+
+QLayoutItem *TAnchorLayout::takeAt(int index) {
+    if (index < 0 || index >= count())
+        return nullptr;
+    QLayoutItem *item = FItems[static_cast<size_t>(index)].Item;
+    FItems.erase(FItems.begin() + index);
+    invalidate();
+    return item;
+}
+
+QSize TAnchorLayout::sizeHint() const {
+    return FDesignParent;
+}
+
+void TAnchorLayout::setGeometry(const QRect &rect) {
+    QLayout::setGeometry(rect);
+    for (const TAnchored &anchored : FItems) {
+        const QRect placed =
+            AnchoredRect(anchored.Design, anchored.Anchors, FDesignParent, rect.size());
+        // Straight to the widget: the design rectangle is exact, free of style margins.
+        if (QWidget *widget = anchored.Item->widget())
+            widget->setGeometry(placed.translated(rect.topLeft()));
+        else
+            anchored.Item->setGeometry(placed.translated(rect.topLeft()));
+    }
+}
