@@ -8,11 +8,11 @@
 class QAction;
 class QCheckBox;
 class QFileDialog;
-class QFrame;
 class QLabel;
 class QMenu;
 class QPushButton;
 class TInternetLabel;
+class TPanel;
 class TRichLog;
 class TVexilMemo;
 class TVexilSplitter;
@@ -33,28 +33,28 @@ public:
     int SearchProgressInterval = 40;
 
     TInternetLabel *ilblHome = nullptr;
-    QFrame *Panel2 = nullptr;
+    TPanel *Panel2 = nullptr;
     QLabel *Label1 = nullptr;
     TRichLog *Log = nullptr;
     TVexilSplitter *Splitter = nullptr;
-    QFrame *pnlInput = nullptr;
-    QFrame *pnlPretty = nullptr;
+    TPanel *pnlInput = nullptr;
+    TPanel *pnlPretty = nullptr;
     QCheckBox *chkCase = nullptr;
     QPushButton *btnStart = nullptr;
-    QFrame *GridPanel = nullptr;
-    QFrame *Panel4 = nullptr;
+    TPanel *GridPanel = nullptr;
+    TPanel *Panel4 = nullptr;
     QLabel *lblInpLeft = nullptr;
     TVexilMemo *lboxLeft = nullptr;
-    QFrame *Panel5 = nullptr;
+    TPanel *Panel5 = nullptr;
     QPushButton *btnLoadLeft = nullptr;
     QPushButton *btnSave = nullptr;
     QPushButton *btnRemDupes = nullptr;
     QPushButton *Button1 = nullptr;
     QPushButton *Button2 = nullptr;
-    QFrame *Panel1 = nullptr;
+    TPanel *Panel1 = nullptr;
     QLabel *lblInpRight = nullptr;
     TVexilMemo *lboxRight = nullptr;
-    QFrame *Panel3 = nullptr;
+    TPanel *Panel3 = nullptr;
     QPushButton *btnLoadRight = nullptr;
     QFileDialog *OpenDialog = nullptr;
     QFileDialog *SaveDialog = nullptr;
@@ -69,5 +69,15 @@ public:
     void btnStartClick();
 
 private:
+    void CreateLinkStrip();
+    void CreateLogPane();
+    void CreateInputPanel();
+    void CreateSearchBar();
+    void CreateLeftColumn();
+    void CreateRightColumn();
+    void CreateDialogs();
+    void CreateMenus();
+    void SetTabOrder();
+
     QString InputFile;
 };
