@@ -1,0 +1,299 @@
+#include "app/DuplicateSearch.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <stdexcept>
+
+namespace {
+
+constexpr uint64_t Ones = 0x0101010101010101ULL;
+constexpr uint64_t HighBits = 0x8080808080808080ULL;
+
+constexpr uint32_t NoNext = 0xFFFFFFFFU;
+constexpr uint32_t Deleted = 0xFFFFFFFEU;
+constexpr uint32_t EmptySlot = 0xFFFFFFFFU;
+// Set in a slot's head when every left item of that text is deleted; the index still names one
+// of them, so the slot's text stays comparable.
+constexpr uint32_t Exhausted = 0x80000000U;
+constexpr size_t MaxLeftItems = Exhausted - 1;
+// Items hashed ahead of their lookups; the window advances 10 right items at a time.
+constexpr size_t PrefetchBatch = 16;
+
+inline uint64_t Load(const char *p) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+// The 1 to 7 bytes at p, zero-filled above; reads a whole word when the text has room for it.
+inline uint64_t LoadTail(const char *p, size_t length, const char *textEnd) {
+    if (textEnd - p >= 8)
+        return Load(p) & (~0ULL >> (64 - 8 * length));
+    uint64_t word = 0;
+    std::memcpy(&word, p, length);
+    return word;
+}
+
+// Lowest set bit marks the first zero byte (higher bits may be false positives).
+inline uint64_t ZeroBytes(uint64_t word) {
+    return (word - Ones) & ~word & HighBits;
+}
+
+// Folds the ASCII letters a-z of eight bytes to A-Z; bytes from 0x80 on are left alone.
+inline uint64_t FoldWord(uint64_t word) {
+    const uint64_t low7 = word & (0x7F * Ones);
+    const uint64_t fromA = low7 + (0x80 - 'a') * Ones;
+    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
+    const uint64_t lower = (fromA ^ pastZ) & ~word & HighBits;
+    return word - (lower >> 2);
+}
+
+template <bool Fold> inline uint64_t Word(uint64_t word) {
+    if constexpr (Fold)
+        return FoldWord(word);
+    else
+        return word;
+}
+
+// The first CR or LF at or after p, or end.
+inline const char *FindLineBreak(const char *p, const char *end) {
+    while (end - p >= 8) {
+        const uint64_t word = Load(p);
+        const uint64_t hits = ZeroBytes(word ^ ('\n' * Ones)) | ZeroBytes(word ^ ('\r' * Ones));
+        if (hits)
+            return p + (std::countr_zero(hits) >> 3);
+        p += 8;
+    }
+    while (p < end && *p != '\n' && *p != '\r')
+        ++p;
+    return p;
+}
+
+// Start of the item after the line break at p (CR LF counts as one break).
+inline const char *SkipLineBreak(const char *p, const char *end) {
+    if (p == end)
+        return end;
+    if (*p == '\r' && p + 1 < end && p[1] == '\n')
+        return p + 2;
+    return p + 1;
+}
+
+inline uint64_t Mum(uint64_t a, uint64_t b) {
+    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
+}
+
+constexpr uint64_t K0 = 0xa0761d6478bd642fULL;
+constexpr uint64_t K1 = 0xe7037ed1a0b428dbULL;
+constexpr uint64_t K2 = 0x8ebc6af09c88c6e3ULL;
+
+template <bool Fold> uint64_t HashItem(const char *p, size_t length, const char *textEnd) {
+    uint64_t hash = K0 ^ length;
+    size_t i = 0;
+    for (; i + 16 <= length; i += 16)
+        hash = Mum(Word<Fold>(Load(p + i)) ^ K1, Word<Fold>(Load(p + i + 8)) ^ hash);
+    if (i + 8 <= length) {
+        hash = Mum(Word<Fold>(Load(p + i)) ^ K1, hash ^ K2);
+        i += 8;
+    }
+    if (i < length)
+        hash = Mum(Word<Fold>(LoadTail(p + i, length - i, textEnd)) ^ K2, hash ^ K1);
+    return Mum(hash ^ K1, length ^ K0);
+}
+
+template <bool Fold>
+bool EqualItems(const char *a, const char *aEnd, const char *b, const char *bEnd, size_t length) {
+    if constexpr (!Fold) {
+        return std::memcmp(a, b, length) == 0;
+    } else {
+        size_t i = 0;
+        for (; i + 8 <= length; i += 8)
+            if (FoldWord(Load(a + i)) != FoldWord(Load(b + i)))
+                return false;
+        return i == length || FoldWord(LoadTail(a + i, length - i, aEnd)) ==
+                                  FoldWord(LoadTail(b + i, length - i, bEnd));
+    }
+}
+
+} // namespace
+
+TDuplicateSearch::TDuplicateSearch(std::string_view left, std::string_view right,
+                                   bool caseSensitive)
+    : FLeft(left)
+    , FRight(right)
+    , FFold(!caseSensitive) {
+    if (FLeft.size() > UINT32_MAX)
+        throw std::length_error("The list is too long to search.");
+    SplitLeft();
+    if (FFold)
+        Index<true>();
+    else
+        Index<false>();
+    // The log can never outgrow every left item with a CR LF; untouched capacity costs no memory.
+    FRemoved.reserve(FLeft.size() + 2 * FItems.size());
+}
+
+void TDuplicateSearch::SplitLeft() {
+    FItems.reserve(static_cast<size_t>(std::count(FLeft.begin(), FLeft.end(), '\n')) + 1);
+    const char *const begin = FLeft.data();
+    const char *const end = begin + FLeft.size();
+    for (const char *p = begin; p < end;) {
+        const char *lineEnd = FindLineBreak(p, end);
+        if (FItems.size() >= MaxLeftItems)
+            throw std::length_error("The list is too long to search.");
+        FItems.push_back(
+            {static_cast<uint32_t>(p - begin), static_cast<uint32_t>(lineEnd - p), NoNext});
+        p = SkipLineBreak(lineEnd, end);
+    }
+}
+
+template <bool Fold> void TDuplicateSearch::Index() {
+    const size_t count = FItems.size();
+    const size_t capacity = std::bit_ceil(std::max<size_t>(16, count + count / 2 + 1));
+    FSlotBits = static_cast<unsigned>(std::countr_zero(capacity));
+    FSlots.assign(capacity, {0, EmptySlot});
+    const size_t mask = capacity - 1;
+    const char *const text = FLeft.data();
+    const char *const end = text + FLeft.size();
+    // From the bottom up, so that pushing each index in front leaves every chain in increasing
+    // order. Hashes are taken a batch ahead so that the slots are fetched from memory together.
+    uint64_t hashes[PrefetchBatch];
+    for (size_t batchEnd = count; batchEnd > 0;) {
+        const size_t batchStart = batchEnd > PrefetchBatch ? batchEnd - PrefetchBatch : 0;
+        for (size_t i = batchStart; i < batchEnd; ++i) {
+            const TLeftItem &item = FItems[i];
+            hashes[i - batchStart] = HashItem<Fold>(text + item.start, item.length, end);
+            __builtin_prefetch(&FSlots[FirstSlot(hashes[i - batchStart])]);
+        }
+        for (size_t i = batchEnd; i-- > batchStart;) {
+            TLeftItem &item = FItems[i];
+            const uint64_t hash = hashes[i - batchStart];
+            const auto tag = static_cast<uint32_t>(hash);
+            for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
+                TSlot &slot = FSlots[s];
+                if (slot.head == EmptySlot) {
+                    slot = {tag, static_cast<uint32_t>(i)};
+                    break;
+                }
+                const TLeftItem &other = FItems[slot.head];
+                if (slot.tag == tag && other.length == item.length &&
+                    EqualItems<Fold>(text + item.start, end, text + other.start, end,
+                                     item.length)) {
+                    item.next = slot.head;
+                    slot.head = static_cast<uint32_t>(i);
+                    break;
+                }
+            }
+        }
+        batchEnd = batchStart;
+    }
+}
+
+void TDuplicateSearch::Advance(size_t count) {
+    if (FFold)
+        Search<true>(count);
+    else
+        Search<false>(count);
+}
+
+// Each right item needs its slot, then the left item the slot names, then that item's text: three
+// dependent reads from memory. A batch of right items issues each of those reads for all items
+// before any is used, so the waits overlap.
+template <bool Fold> void TDuplicateSearch::Search(size_t count) {
+    struct TRightItem {
+        const char *text;
+        size_t length;
+        uint64_t hash;
+        size_t next;
+    };
+    const char *const begin = FRight.data();
+    const char *const end = begin + FRight.size();
+    TRightItem batch[PrefetchBatch];
+    while (count > 0 && FRightPos < FRight.size()) {
+        size_t size = 0;
+        for (const char *p = begin + FRightPos; size < std::min(count, PrefetchBatch) && p < end;
+             ++size) {
+            const char *const itemEnd = FindLineBreak(p, end);
+            const auto length = static_cast<size_t>(itemEnd - p);
+            const uint64_t hash = HashItem<Fold>(p, length, end);
+            __builtin_prefetch(&FSlots[FirstSlot(hash)]);
+            const char *const next = SkipLineBreak(itemEnd, end);
+            batch[size] = {p, length, hash, static_cast<size_t>(next - begin)};
+            p = next;
+        }
+        for (size_t k = 0; k < size; ++k) {
+            const TSlot &slot = FSlots[FirstSlot(batch[k].hash)];
+            if (slot.head != EmptySlot)
+                __builtin_prefetch(&FItems[slot.head & ~Exhausted]);
+        }
+        for (size_t k = 0; k < size; ++k) {
+            const TSlot &slot = FSlots[FirstSlot(batch[k].hash)];
+            if (slot.head != EmptySlot)
+                __builtin_prefetch(FLeft.data() + FItems[slot.head & ~Exhausted].start);
+        }
+        for (size_t k = 0; k < size; ++k) {
+            SearchItem<Fold>(batch[k].text, batch[k].length, batch[k].hash);
+            FRightPos = batch[k].next;
+            ++FRightDone;
+        }
+        count -= size;
+    }
+}
+
+template <bool Fold>
+void TDuplicateSearch::SearchItem(const char *item, size_t length, uint64_t hash) {
+    const size_t mask = FSlots.size() - 1;
+    const char *const left = FLeft.data();
+    const char *const leftEnd = left + FLeft.size();
+    const char *const rightEnd = FRight.data() + FRight.size();
+    const auto tag = static_cast<uint32_t>(hash);
+    for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
+        TSlot &slot = FSlots[s];
+        if (slot.head == EmptySlot)
+            return;
+        const uint32_t head = slot.head & ~Exhausted;
+        TLeftItem &candidate = FItems[head];
+        if (slot.tag != tag || candidate.length != length ||
+            !EqualItems<Fold>(item, rightEnd, left + candidate.start, leftEnd, length))
+            continue;
+        if (slot.head & Exhausted)
+            return;
+        if (length > 0) {
+            // Logged before anything changes, so a failure leaves the state consistent.
+            FRemoved.append(left + candidate.start, length);
+            FRemoved.append("\r\n", 2);
+            ++FRemovedCount;
+        }
+        ++FDeletedCount;
+        slot.head = candidate.next == NoNext ? (head | Exhausted) : candidate.next;
+        candidate.next = Deleted;
+        return;
+    }
+}
+
+std::string TDuplicateSearch::RemainingLeft() const {
+    size_t size = 0;
+    for (const TLeftItem &item : FItems)
+        if (item.next != Deleted)
+            size += item.length + 2;
+    std::string remaining;
+    remaining.reserve(size);
+    for (const TLeftItem &item : FItems) {
+        if (item.next == Deleted)
+            continue;
+        remaining.append(FLeft, item.start, item.length);
+        remaining.append("\r\n", 2);
+    }
+    const bool lastHasNoBreak = !FLeft.empty() && FLeft.back() != '\n' && FLeft.back() != '\r';
+    if (lastHasNoBreak && FItems.back().next != Deleted)
+        remaining.resize(remaining.size() - 2);
+    return remaining;
+}
+
+std::string_view TDuplicateSearch::RemovedItems() const {
+    std::string_view items = FRemoved;
+    if (!items.empty())
+        items.remove_suffix(2);
+    return items;
+}

@@ -1,0 +1,100 @@
+// Writes two lists for timing "Find duplicates": e-mail-like items of about 25 bytes in mixed
+// case, CR LF line breaks; half of the right items are copies of left items, the other half are
+// new. The same count and seed always give the same files.
+//
+// Usage: gen_search_lists <count> <left file> <right file> [seed]
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+// xorshift64*: a fixed generator, so the files do not depend on the standard library.
+class TRandom {
+public:
+    explicit TRandom(uint64_t seed)
+        : FState(seed ? seed : 1) {}
+
+    uint64_t Next() {
+        FState ^= FState >> 12;
+        FState ^= FState << 25;
+        FState ^= FState >> 27;
+        return FState * 0x2545F4914F6CDD1DULL;
+    }
+    // In [0, bound).
+    uint64_t Below(uint64_t bound) { return Next() % bound; }
+
+private:
+    uint64_t FState;
+};
+
+const char *const Domains[] = {"example",  "Mailhost", "postbox", "InfoNet",  "webmail",
+                               "CorpMail", "inbox",    "Letters", "fastpost", "HomeNet"};
+const char *const Tlds[] = {".com", ".org", ".net", ".de", ".ro", ".info"};
+
+void AppendName(TRandom &random, std::string &item, size_t minLength, size_t maxLength) {
+    const size_t length = minLength + random.Below(maxLength - minLength + 1);
+    for (size_t i = 0; i < length; ++i) {
+        // Mostly lower case, capitals at the start and now and then inside.
+        const bool upper = i == 0 ? random.Below(2) == 0 : random.Below(6) == 0;
+        item += static_cast<char>((upper ? 'A' : 'a') + random.Below(26));
+    }
+}
+
+std::string NewItem(TRandom &random) {
+    std::string item;
+    AppendName(random, item, 4, 7);
+    item += '.';
+    AppendName(random, item, 3, 7);
+    item += static_cast<char>('0' + random.Below(10));
+    item += static_cast<char>('0' + random.Below(10));
+    item += '@';
+    item += Domains[random.Below(std::size(Domains))];
+    item += Tlds[random.Below(std::size(Tlds))];
+    return item;
+}
+
+bool WriteLines(const char *path, const std::vector<std::string> &items) {
+    std::FILE *file = std::fopen(path, "wb");
+    if (!file)
+        return false;
+    std::string buffer;
+    for (const std::string &item : items) {
+        buffer += item;
+        buffer += "\r\n";
+        if (buffer.size() >= (1 << 20)) {
+            std::fwrite(buffer.data(), 1, buffer.size(), file);
+            buffer.clear();
+        }
+    }
+    std::fwrite(buffer.data(), 1, buffer.size(), file);
+    return std::fclose(file) == 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <count> <left file> <right file> [seed]\n", argv[0]);
+        return 2;
+    }
+    const auto count = static_cast<size_t>(std::strtoull(argv[1], nullptr, 10));
+    TRandom random(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 20240611);
+    std::vector<std::string> left;
+    left.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        left.push_back(NewItem(random));
+    std::vector<std::string> right;
+    right.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        right.push_back(count > 0 && random.Below(2) == 0 ? left[random.Below(count)]
+                                                          : NewItem(random));
+    if (!WriteLines(argv[2], left) || !WriteLines(argv[3], right)) {
+        std::perror("gen_search_lists");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,337 @@
+#include "app/DuplicateSearch.h"
+
+#include <QRandomGenerator>
+#include <QStringList>
+#include <QtTest>
+
+#include <string>
+
+namespace {
+
+// A list kept the plain way: its whole text, with items found and deleted line by line.
+class TReferenceList {
+public:
+    explicit TReferenceList(QString text)
+        : FText(std::move(text)) {}
+
+    const QString &Text() const { return FText; }
+
+    int Count() const {
+        const QList<qsizetype> starts = LineStarts();
+        return starts.last() == FText.size() ? starts.size() - 1 : starts.size();
+    }
+
+    QString Get(int index) const {
+        const qsizetype start = LineStarts().at(index);
+        qsizetype end = start;
+        while (end < FText.size() && FText[end] != u'\r' && FText[end] != u'\n')
+            ++end;
+        return FText.mid(start, end - start);
+    }
+
+    // The item goes with its line break; a last item without one leaves the break before it.
+    void Delete(int index) {
+        const QList<qsizetype> starts = LineStarts();
+        const qsizetype end = index + 1 < starts.size() ? starts.at(index + 1) : FText.size();
+        FText.remove(starts.at(index), end - starts.at(index));
+    }
+
+private:
+    QList<qsizetype> LineStarts() const {
+        QList<qsizetype> starts{0};
+        for (qsizetype i = 0; i < FText.size(); ++i) {
+            if (FText[i] == u'\r' && i + 1 < FText.size() && FText[i + 1] == u'\n')
+                ++i;
+            if (FText[i] == u'\r' || FText[i] == u'\n')
+                starts.append(i + 1);
+        }
+        return starts;
+    }
+
+    QString FText;
+};
+
+QString FoldAsciiLetters(const QString &text) {
+    QString folded = text;
+    for (QChar &c : folded)
+        if (c >= u'a' && c <= u'z')
+            c = QChar(c.unicode() - 'a' + 'A');
+    return folded;
+}
+
+struct TReferenceResult {
+    QString remaining;
+    QStringList removed;
+};
+
+// The search as literally described: every right item scans the left list from the top.
+TReferenceResult ReferenceSearch(const QString &left, const QString &right, bool caseSensitive,
+                                 int rightItemsToDo = -1) {
+    TReferenceList leftList(left);
+    const TReferenceList rightList(right);
+    TReferenceResult result;
+    const int rightCount = rightItemsToDo < 0 ? rightList.Count() : rightItemsToDo;
+    for (int j = 0; j < rightCount; ++j) {
+        const QString wanted = rightList.Get(j);
+        for (int i = 0; i < leftList.Count(); ++i) {
+            const QString item = leftList.Get(i);
+            const bool equal =
+                caseSensitive ? item == wanted : FoldAsciiLetters(item) == FoldAsciiLetters(wanted);
+            if (!equal)
+                continue;
+            if (!item.isEmpty())
+                result.removed.append(item);
+            leftList.Delete(i);
+            break;
+        }
+    }
+    result.remaining = leftList.Text();
+    return result;
+}
+
+QString FromUtf8(std::string_view bytes) {
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+QString RandomListText(QRandomGenerator &random) {
+    static const QStringList alphabet{"", "a", "A", "b", "é", "É", "ab", "aB", "Ab"};
+    const int count = static_cast<int>(random.bounded(9));
+    QString text;
+    for (int i = 0; i < count; ++i) {
+        text += alphabet.at(static_cast<int>(random.bounded(alphabet.size())));
+        if (i + 1 < count || random.bounded(2) == 0)
+            text += "\r\n";
+    }
+    return text;
+}
+
+} // namespace
+
+class TestDuplicateSearch : public QObject {
+    Q_OBJECT
+
+private slots:
+    void matchesLiteralSearchOnRandomLists_data();
+    void matchesLiteralSearchOnRandomLists();
+    void edgeCases_data();
+    void edgeCases();
+    void stoppingMidwayKeepsWhatWasDone_data();
+    void stoppingMidwayKeepsWhatWasDone();
+    void manyItemsAndLongItems();
+};
+
+void TestDuplicateSearch::matchesLiteralSearchOnRandomLists_data() {
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<quint32>("seed");
+    QTest::newRow("case sensitive") << true << 20240611U;
+    QTest::newRow("case insensitive") << false << 7U;
+}
+
+void TestDuplicateSearch::matchesLiteralSearchOnRandomLists() {
+    QFETCH(bool, caseSensitive);
+    QFETCH(quint32, seed);
+    QRandomGenerator random(seed);
+    for (int round = 0; round < 20000; ++round) {
+        const QString left = RandomListText(random);
+        const QString right = RandomListText(random);
+        const QByteArray leftUtf8 = left.toUtf8();
+        const QByteArray rightUtf8 = right.toUtf8();
+        TDuplicateSearch search({leftUtf8.constData(), static_cast<size_t>(leftUtf8.size())},
+                                {rightUtf8.constData(), static_cast<size_t>(rightUtf8.size())},
+                                caseSensitive);
+        // Uneven steps, as a caller showing progress would take them.
+        while (!search.Finished())
+            search.Advance(1 + random.bounded(4));
+        const TReferenceResult expected = ReferenceSearch(left, right, caseSensitive);
+        const QByteArray context = "round " + QByteArray::number(round) + ": left " +
+                                   leftUtf8.toPercentEncoding() + ", right " +
+                                   rightUtf8.toPercentEncoding();
+        QVERIFY2(search.RightItemsDone() == static_cast<size_t>(TReferenceList(right).Count()),
+                 context.constData());
+        QVERIFY2(FromUtf8(search.RemainingLeft()) == expected.remaining, context.constData());
+        QVERIFY2(FromUtf8(search.RemovedItems()) == expected.removed.join("\r\n"),
+                 context.constData());
+        QVERIFY2(search.RemovedCount() == static_cast<size_t>(expected.removed.size()),
+                 context.constData());
+        QVERIFY2(search.LeftChanged() == (expected.remaining != left), context.constData());
+    }
+}
+
+void TestDuplicateSearch::edgeCases_data() {
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("right");
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<QString>("remaining");
+    QTest::addColumn<QString>("removed");
+    QTest::addColumn<int>("removedCount");
+
+    QTest::newRow("right list empty") << "a\r\nb\r\n"
+                                      << "" << true << "a\r\nb\r\n"
+                                      << "" << 0;
+    QTest::newRow("both empty") << ""
+                                << "" << false << ""
+                                << "" << 0;
+    QTest::newRow("left empty") << ""
+                                << "a\r\n"
+                                << true << ""
+                                << "" << 0;
+    QTest::newRow("one of two equal items") << "a\r\na\r\n"
+                                            << "a\r\n"
+                                            << true << "a\r\n"
+                                            << "a" << 1;
+    QTest::newRow("two of three equal items") << "a\r\na\r\na\r\n"
+                                              << "a\r\na\r\n"
+                                              << true << "a\r\n"
+                                              << "a\r\na" << 2;
+    QTest::newRow("topmost equal item goes") << "b\r\na\r\nb\r\n"
+                                             << "b\r\n"
+                                             << true << "a\r\nb\r\n"
+                                             << "b" << 1;
+    QTest::newRow("more right copies than left ones") << "a"
+                                                      << "a\r\na\r\na" << true << ""
+                                                      << "a" << 1;
+    QTest::newRow("insensitive: ABC equals abc") << "ABC\r\n"
+                                                 << "abc\r\n"
+                                                 << false << ""
+                                                 << "ABC" << 1;
+    QTest::newRow("sensitive: ABC differs from abc") << "ABC\r\n"
+                                                     << "abc\r\n"
+                                                     << true << "ABC\r\n"
+                                                     << "" << 0;
+    QTest::newRow("insensitive: accented letters keep their case") << "É\r\n"
+                                                                   << "é\r\n"
+                                                                   << false << "É\r\n"
+                                                                   << "" << 0;
+    QTest::newRow("insensitive: only a-z fold, not the codes next to them")
+        << "`\r\n{\r\n@\r\n[\r\n"
+        << "@\r\n[\r\n"
+        << false << "`\r\n{\r\n"
+        << "@\r\n[" << 2;
+    QTest::newRow("insensitive: different lengths never equal") << "ab\r\n"
+                                                                << "abc\r\nAB\r\n"
+                                                                << false << ""
+                                                                << "ab" << 1;
+    QTest::newRow("insensitive: the left item's own text is logged") << "a\r\nA\r\na\r\n"
+                                                                     << "A\r\nA\r\n"
+                                                                     << false << "a\r\n"
+                                                                     << "a\r\nA" << 2;
+    QTest::newRow("insensitive: long items differing at the end")
+        << "abcdefghijklmnopqrstuvwxyz0123456789x\r\n"
+        << "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789X\r\n"
+        << false << ""
+        << "abcdefghijklmnopqrstuvwxyz0123456789x" << 1;
+    QTest::newRow("long items differing only in the last byte")
+        << "abcdefghijklmnopqrstuvwxyz0123456789x\r\n"
+        << "abcdefghijklmnopqrstuvwxyz0123456789y\r\n"
+        << true << "abcdefghijklmnopqrstuvwxyz0123456789x\r\n"
+        << "" << 0;
+    QTest::newRow("empty item deleted, not logged") << "\r\nx\r\n"
+                                                    << "\r\nx\r\n"
+                                                    << true << ""
+                                                    << "x" << 1;
+    QTest::newRow("empty right item deletes silently") << "x\r\n\r\ny\r\n"
+                                                       << "\r\n"
+                                                       << true << "x\r\ny\r\n"
+                                                       << "" << 0;
+    QTest::newRow("deleted last item without a break leaves the break before it")
+        << "a\r\nb"
+        << "b" << true << "a\r\n"
+        << "b" << 1;
+    QTest::newRow("kept last item keeps having no break") << "a\r\nb"
+                                                          << "a" << true << "b"
+                                                          << "a" << 1;
+    QTest::newRow("every item deleted") << "a\r\nb"
+                                        << "b\r\na" << true << ""
+                                        << "b\r\na" << 2;
+    QTest::newRow("final empty item") << "a\r\n\r\n"
+                                      << "\r\n"
+                                      << true << "a\r\n"
+                                      << "" << 0;
+    QTest::newRow("lone LF and CR end items; the rest is written with CR LF")
+        << "a\nb\rc"
+        << "b" << true << "a\r\nc"
+        << "b" << 1;
+    QTest::newRow("LF CR is two breaks") << "a\n\rb\r\n"
+                                         << "\r\nb" << true << "a\r\n"
+                                         << "b" << 1;
+    QTest::newRow("NUL inside items")
+        << QString::fromUtf8("a\0b\r\na\0c\r\n", 10) << QString::fromUtf8("a\0c", 3) << true
+        << QString::fromUtf8("a\0b\r\n", 5) << QString::fromUtf8("a\0c", 3) << 1;
+}
+
+void TestDuplicateSearch::edgeCases() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QString, remaining);
+    QFETCH(QString, removed);
+    QFETCH(int, removedCount);
+    const QByteArray leftUtf8 = left.toUtf8();
+    const QByteArray rightUtf8 = right.toUtf8();
+    TDuplicateSearch search({leftUtf8.constData(), static_cast<size_t>(leftUtf8.size())},
+                            {rightUtf8.constData(), static_cast<size_t>(rightUtf8.size())},
+                            caseSensitive);
+    search.Advance(SIZE_MAX);
+    QVERIFY(search.Finished());
+    QCOMPARE(FromUtf8(search.RemainingLeft()), remaining);
+    QCOMPARE(FromUtf8(search.RemovedItems()), removed);
+    QCOMPARE(search.RemovedCount(), static_cast<size_t>(removedCount));
+    QCOMPARE(search.LeftChanged(), remaining != left);
+}
+
+void TestDuplicateSearch::stoppingMidwayKeepsWhatWasDone_data() {
+    QTest::addColumn<int>("steps");
+    QTest::newRow("none") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("three") << 3;
+    QTest::newRow("all but one") << 5;
+}
+
+void TestDuplicateSearch::stoppingMidwayKeepsWhatWasDone() {
+    QFETCH(int, steps);
+    const QString left = "a\r\nb\r\nc\r\nb\r\na\r\nd";
+    const QString right = "b\r\nx\r\na\r\nb\r\nd\r\nc\r\n";
+    const QByteArray leftUtf8 = left.toUtf8();
+    const QByteArray rightUtf8 = right.toUtf8();
+    TDuplicateSearch search({leftUtf8.constData(), static_cast<size_t>(leftUtf8.size())},
+                            {rightUtf8.constData(), static_cast<size_t>(rightUtf8.size())}, true);
+    search.Advance(static_cast<size_t>(steps));
+    QCOMPARE(search.RightItemsDone(), static_cast<size_t>(steps));
+    QVERIFY(!search.Finished());
+    const TReferenceResult expected = ReferenceSearch(left, right, true, steps);
+    QCOMPARE(FromUtf8(search.RemainingLeft()), expected.remaining);
+    QCOMPARE(FromUtf8(search.RemovedItems()), expected.removed.join("\r\n"));
+    QCOMPARE(search.RemovedCount(), static_cast<size_t>(expected.removed.size()));
+}
+
+// Enough items to make the index probe past collisions and follow chains of 30 equal items, and
+// an item far longer than any word-at-a-time step.
+void TestDuplicateSearch::manyItemsAndLongItems() {
+    std::string left;
+    std::string right;
+    std::string expectedRemaining;
+    const std::string longItem(100000, 'q');
+    for (int i = 0; i < 30000; ++i) {
+        const std::string item = "item" + std::to_string(i % 1000);
+        left += item + "\r\n";
+        // Every tenth text is asked for twice.
+        if (i % 10 == 0 && i < 1000)
+            right += item + "\r\n" + item + "\r\n";
+    }
+    left += longItem;
+    right += longItem + "\r\n";
+    // Each asked item loses its first two copies, at i and i + 1000.
+    for (int i = 0; i < 30000; ++i) {
+        const int key = i % 1000;
+        if (!(key % 10 == 0 && i < 2000))
+            expectedRemaining += "item" + std::to_string(key) + "\r\n";
+    }
+    TDuplicateSearch search(left, right, false);
+    search.Advance(SIZE_MAX);
+    QCOMPARE(search.RemovedCount(), static_cast<size_t>(201));
+    QVERIFY(search.RemainingLeft() == expectedRemaining);
+    QVERIFY(search.RemovedItems().ends_with("item990\r\n" + longItem));
+}
+
+QTEST_GUILESS_MAIN(TestDuplicateSearch)
+#include "tst_duplicatesearch.moc"
