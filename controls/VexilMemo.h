@@ -65,6 +65,19 @@ public:
     int CountNonEmptyLines() const;
     int CountWords() const;
 
+    // Operations on the list as a whole (VexilMemoLines.cpp). Duplicates and sorting ignore the
+    // case of a-z and write the list back, each item followed by CR LF; the others edit items as
+    // deleting or rewriting them one by one, last first, would.
+    int RemoveDuplicates();
+    void SortLines();
+    void Trim();
+    void RemoveEmptyLines();
+    void RemoveLastEmptyLine();
+    void FilterLines(const QString &KeepText);
+    void KeepFirstLines(int HowManyLines);
+    void AddInteger(int Number);
+    void CopyToClipboardAll();
+
     // Replaces the selection with the clipboard's text.
     void paste() override;
 

@@ -1,0 +1,84 @@
+// The operations of TVexilMemo on the list as a whole. The work is done on the document's UTF-8
+// bytes by the engine in LineOperations; the control is read once and, when something changed,
+// replaced once, so it never redraws per item.
+
+#include "controls/LineOperations.h"
+#include "controls/VexilMemo.h"
+
+#include <QCollator>
+#include <QElapsedTimer>
+
+namespace {
+
+constexpr qint64 RepaintIntervalMs = 100;
+
+// Keeps the control drawn while an operation holds the user-interface thread: the engine ticks
+// every few thousand items, and the control is repainted when the last repaint is long enough
+// ago. It still shows the list as it was; the list changes only when the operation ends.
+TProgressTick RepaintNowAndThen(QWidget &view) {
+    QElapsedTimer clock;
+    clock.start();
+    return [&view, clock]() mutable {
+        if (clock.elapsed() < RepaintIntervalMs)
+            return;
+        view.repaint();
+        clock.restart();
+    };
+}
+
+} // namespace
+
+int TVexilMemo::RemoveDuplicates() {
+    const TDeduplicatedItems result =
+        RemoveDuplicateItems(FLines.Utf8(), RepaintNowAndThen(*viewport()));
+    FLines.ReplaceUtf8(result.Text);
+    return result.Removed;
+}
+
+void TVexilMemo::SortLines() {
+    QCollator collator; // the user's locale
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    FLines.ReplaceUtf8(SortItems(FLines.Utf8(), collator, RepaintNowAndThen(*viewport())));
+}
+
+void TVexilMemo::Trim() {
+    const std::string_view text = FLines.Utf8();
+    const std::string trimmed = TrimItems(text, RepaintNowAndThen(*viewport()));
+    // Writing every item back unchanged would leave the same text.
+    if (trimmed != text)
+        FLines.ReplaceUtf8(trimmed);
+}
+
+void TVexilMemo::RemoveEmptyLines() {
+    if (const auto text = RemoveEmptyItems(FLines.Utf8(), RepaintNowAndThen(*viewport())))
+        FLines.ReplaceUtf8(*text);
+}
+
+void TVexilMemo::RemoveLastEmptyLine() {
+    const std::string_view text = FLines.Utf8();
+    const std::size_t length = LengthWithoutLastLineBreak(text);
+    // A copy: the view into the document does not outlive the replacement.
+    if (length < text.size())
+        FLines.ReplaceUtf8(std::string(text.substr(0, length)));
+}
+
+void TVexilMemo::FilterLines(const QString &KeepText) {
+    if (const auto text = FilterItems(FLines.Utf8(), KeepText, RepaintNowAndThen(*viewport())))
+        FLines.ReplaceUtf8(*text);
+}
+
+void TVexilMemo::KeepFirstLines(int HowManyLines) {
+    if (const auto text = KeepFirstItems(FLines.Utf8(), HowManyLines))
+        FLines.ReplaceUtf8(*text);
+}
+
+void TVexilMemo::AddInteger(int Number) {
+    FLines.Add(QString::number(Number));
+}
+
+void TVexilMemo::CopyToClipboardAll() {
+    selectAll();
+    copy();
+    // The selection starts at 0, so this leaves the caret at the beginning and scrolls there.
+    SetSelLength(0);
+}
