@@ -140,9 +140,13 @@ QString ReplaceLineBreaks(const QString &Text, const QString &NewText) {
             forLf.append(ch);
     }
 
-    QString result;
-    result.reserve(Text.size());
     const QStringView text(Text);
+    const qsizetype lfCount = text.count(Lf);
+    const qsizetype crCount = text.count(Cr);
+    if (lfCount == 0 && crCount == 0)
+        return Text;
+    QString result;
+    result.reserve(text.size() + lfCount * (forLf.size() - 1) + crCount * (NewText.size() - 1));
     qsizetype from = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar ch = text[i];
