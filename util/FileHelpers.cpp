@@ -2,7 +2,6 @@
 
 #include "util/Exception.h"
 #include "util/MessageBoxes.h"
-#include "util/TextUtils.h"
 
 #include <QDir>
 #include <QFile>

@@ -475,6 +475,10 @@ void TestFileHelpers::stringToFileErrors_data() {
         << "@/dir" << false << "Cannot open file \"@/dir\". Is a directory";
     QTest::newRow("folder, overwrite")
         << "@/dir" << true << "Cannot create file \"@/dir\". Is a directory";
+    QTest::newRow("no file name, append")
+        << "" << false << "Cannot create file \"\". No file name specified";
+    QTest::newRow("no file name, overwrite")
+        << "" << true << "Cannot create file \"\". No such file or directory";
     QTest::newRow("kernel folder") << "/proc/new.log" << false
                                    << "Cannot create file \"/proc/new.log\". No such file or "
                                       "directory";
