@@ -1,0 +1,91 @@
+// "Find duplicates": the handler of btnStart.
+
+#include "app/DuplicateSearch.h"
+#include "app/SearchUtils.h"
+#include "app/Unit1.h"
+#include "controls/VexilLog.h"
+#include "controls/VexilMemo.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+
+namespace {
+
+// Right items between two progress steps.
+constexpr int ProgressStep = 10;
+
+// Writes what the search has done so far: the left list in one replacement and the removed items
+// in one addition to the log, so that neither control handles millions of small edits.
+void ApplySearch(const TDuplicateSearch &search, TLineList &left, TLineList &log) {
+    if (search.LeftChanged())
+        left.ReplaceUtf8(search.RemainingLeft());
+    if (search.RemovedCount() > 0)
+        log.AddUtf8(search.RemovedItems());
+}
+
+// A progress caption is shown only when SearchProgressInterval has passed since the last one:
+// setting the caption and repainting the window every 10 items would cost more than the search.
+void ShowProgress(TfrmTwinsift &form, int rightIndex, QElapsedTimer &sinceCaption) {
+    if (form.SearchProgressInterval <= 0 || sinceCaption.elapsed() >= form.SearchProgressInterval) {
+        form.setWindowTitle(QStringLiteral("Position: %1 of %2")
+                                .arg(rightIndex)
+                                .arg(form.lboxRight->Lines().Count()));
+        form.repaint();
+        sinceCaption.restart();
+    }
+    if (form.SearchProgressHook)
+        form.SearchProgressHook(rightIndex);
+}
+
+void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer &sinceStart) {
+    TLineList &left = form.lboxLeft->Lines();
+    TLineList &log = form.Log->Lines();
+    TDuplicateSearch search(left.Utf8(), form.lboxRight->Lines().Utf8(), caseSensitive);
+    QElapsedTimer sinceCaption;
+    sinceCaption.start();
+    try {
+        for (int j = 0; !search.Finished(); j += ProgressStep) {
+            if (j > 0)
+                ShowProgress(form, j, sinceCaption);
+            search.Advance(ProgressStep);
+        }
+    } catch (...) {
+        // What was deleted and logged before the error stays deleted and logged.
+        ApplySearch(search, left, log);
+        throw;
+    }
+    ApplySearch(search, left, log);
+    log.Add(QStringLiteral("_____________________"));
+    log.Add(QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
+    const qint64 elapsed = sinceStart.elapsed();
+    log.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
+            QStringLiteral("s"));
+    form.lblInpLeft->setText(
+        QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
+}
+
+void FinishSearch(TfrmTwinsift &form) {
+    form.Log->Lines().EndUpdate();
+    form.lboxLeft->Lines().EndUpdate();
+    CursorNotBusy();
+    form.setWindowTitle(QStringLiteral("Done"));
+}
+
+} // namespace
+
+void TfrmTwinsift::btnStartClick() {
+    CursorBusy();
+    lboxLeft->Lines().BeginUpdate();
+    Log->Lines().BeginUpdate();
+    const bool caseSensitive = chkCase->isChecked();
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    try {
+        FindDuplicates(*this, caseSensitive, sinceStart);
+    } catch (...) {
+        FinishSearch(*this);
+        throw;
+    }
+    FinishSearch(*this);
+}
