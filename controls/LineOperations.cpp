@@ -1,17 +1,20 @@
 #include "controls/LineOperations.h"
 
-#include "util/ByteLines.h"
-
 #include <QCollator>
 #include <QCollatorSortKey>
 #include <QLocale>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
 #include <vector>
+
+// Memory is the main cost at a million items: every fresh page of a large buffer is a page
+// fault. So the items are walked in place rather than collected where an operation can avoid
+// it, and the output is the only buffer as large as the text.
 
 namespace {
 
@@ -27,12 +30,67 @@ bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
 }
 
-// The item with the line break after it, which ends where the next item begins.
-std::string_view WithLineBreak(std::string_view text, const std::vector<std::string_view> &items,
-                               std::size_t index) {
-    const char *end =
-        index + 1 < items.size() ? items[index + 1].data() : text.data() + text.size();
-    return {items[index].data(), static_cast<std::size_t>(end - items[index].data())};
+// Walks a text's items in order, each with the line break that follows it (empty after a last
+// item that has none). The next LF is searched once per LF, not once per item, so that a text
+// broken by lone CRs is walked in linear time too.
+class TLineScanner final {
+public:
+    explicit TLineScanner(std::string_view text)
+        : FText(text) {
+        FindNextLf();
+    }
+
+    bool Next(std::string_view &item, std::string_view &lineBreak) {
+        const std::size_t size = FText.size();
+        if (FPos >= size)
+            return false;
+        if (FNextLf < FPos)
+            FindNextLf();
+        const void *cr = std::memchr(FText.data() + FPos, '\r', FNextLf - FPos);
+        std::size_t itemEnd = FNextLf;
+        std::size_t breakEnd = FNextLf < size ? FNextLf + 1 : size;
+        if (cr) {
+            itemEnd = static_cast<std::size_t>(static_cast<const char *>(cr) - FText.data());
+            breakEnd = itemEnd + 1 == FNextLf ? FNextLf + 1 : itemEnd + 1;
+        }
+        item = FText.substr(FPos, itemEnd - FPos);
+        lineBreak = FText.substr(itemEnd, breakEnd - itemEnd);
+        FPos = breakEnd;
+        return true;
+    }
+
+    // Where the next item begins: the length of the text walked so far.
+    std::size_t Position() const { return FPos; }
+
+private:
+    void FindNextLf() {
+        const void *lf = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
+        FNextLf = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - FText.data())
+                     : FText.size();
+    }
+
+    std::string_view FText;
+    std::size_t FPos = 0;
+    std::size_t FNextLf = 0;
+};
+
+std::size_t CountItems(std::string_view text) {
+    TLineScanner lines(text);
+    std::string_view item, lineBreak;
+    std::size_t count = 0;
+    while (lines.Next(item, lineBreak))
+        ++count;
+    return count;
+}
+
+std::vector<std::string_view> CollectItems(std::string_view text) {
+    std::vector<std::string_view> items;
+    items.reserve(CountItems(text));
+    TLineScanner lines(text);
+    std::string_view item, lineBreak;
+    while (lines.Next(item, lineBreak))
+        items.push_back(item);
+    return items;
 }
 
 // --- a-z folding on bytes, eight at a time ---
@@ -66,7 +124,7 @@ std::uint64_t FoldedHash(std::string_view item) {
     if (i < item.size())
         hash = (std::rotl(hash, 29) ^ FoldWord(LoadWord(item.data() + i, item.size() - i))) *
                Multiplier;
-    // Final avalanche, so that both halves of the hash depend on every byte.
+    // Final avalanche, so that the table's index bits and the tag bits depend on every byte.
     hash ^= hash >> 33;
     hash *= 0xFF51AFD7ED558CCDULL;
     hash ^= hash >> 33;
@@ -87,55 +145,86 @@ bool FoldedEqual(std::string_view a, std::string_view b) {
            FoldWord(LoadWord(a.data() + i, rest)) == FoldWord(LoadWord(b.data() + i, rest));
 }
 
-std::string FoldedCopy(std::string_view text) {
-    std::string folded(text.size(), '\0');
+char FoldByte(char c) {
+    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - ('a' - 'A')) : c;
+}
+
+void FoldInto(std::string_view text, std::string &folded) {
+    folded.resize(text.size());
     std::size_t i = 0;
     for (; i + 8 <= text.size(); i += 8) {
         const std::uint64_t word = FoldWord(LoadWord(text.data() + i));
         std::memcpy(folded.data() + i, &word, 8);
     }
     for (; i < text.size(); ++i)
-        folded[i] = (text[i] >= 'a' && text[i] <= 'z') ? char(text[i] - ('a' - 'A')) : text[i];
-    return folded;
+        folded[i] = FoldByte(text[i]);
 }
 
-// The distinct items seen so far, in an open-addressing table. A slot holds the upper half of
-// the item's hash and the item's number + 1, so most probes settle without reading the item.
-class TFoldedItemSet final {
-public:
-    explicit TFoldedItemSet(std::size_t items)
-        : FSlots(std::bit_ceil(std::max<std::size_t>(16, items * 2)), 0)
-        , FMask(FSlots.size() - 1) {}
+// --- duplicates ---
 
-    // Adds item under the number `number` unless an equal item is in already; `stored` gives
-    // the item of a number added before.
-    template <typename Stored>
-    bool Add(std::string_view item, std::uint32_t number, const Stored &stored) {
-        const std::uint64_t hash = FoldedHash(item);
-        const std::uint64_t tag = hash & ~std::uint64_t{0xFFFFFFFF};
+// The distinct items found so far, kept as the output text (each item followed by CR LF) and
+// found again through an open-addressing table. A slot holds the upper bits of the item's hash
+// and where the item starts in the output, so most probes settle without reading the item.
+class TDistinctItems final {
+public:
+    TDistinctItems(std::size_t items, std::size_t outputBytes)
+        : FSlots(std::bit_ceil(std::max<std::size_t>(16, items * 2)), 0)
+        , FMask(FSlots.size() - 1) {
+        FText.reserve(outputBytes);
+    }
+
+    // A table far larger than the caches costs a memory round trip per item; asking for the
+    // slot some items ahead lets those round trips overlap.
+    void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&FSlots[hash & FMask]); }
+
+    // Appends item, whose FoldedHash is hash, unless an equal item is in already.
+    bool Add(std::string_view item, std::uint64_t hash) {
+        const std::uint64_t tag = hash & ~OffsetMask;
         for (std::size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
             const std::uint64_t entry = FSlots[slot];
             if (entry == 0) {
-                FSlots[slot] = tag | (std::uint64_t{number} + 1);
+                FSlots[slot] = tag | (FText.size() + 1);
+                FText.append(item);
+                FText.append("\r\n", 2);
                 return true;
             }
-            if ((entry & ~std::uint64_t{0xFFFFFFFF}) == tag &&
-                FoldedEqual(stored(static_cast<std::uint32_t>(entry) - 1), item))
+            if ((entry & ~OffsetMask) == tag &&
+                StoredEquals(static_cast<std::size_t>(entry & OffsetMask) - 1, item))
                 return false;
         }
     }
 
+    std::string Take() { return std::move(FText); }
+
 private:
+    // The output may grow to 64 GB before an offset would reach the tag bits.
+    static constexpr std::uint64_t OffsetMask = (std::uint64_t{1} << 36) - 1;
+
+    // A stored item ends at the CR of its CR LF, and no item holds a CR.
+    bool StoredEquals(std::size_t offset, std::string_view item) const {
+        return offset + item.size() < FText.size() && FText[offset + item.size()] == '\r' &&
+               FoldedEqual(std::string_view(FText).substr(offset, item.size()), item);
+    }
+
     std::vector<std::uint64_t> FSlots;
     std::size_t FMask;
+    std::string FText;
 };
 
 // --- sorting ---
 
-std::vector<std::uint32_t> Identity(std::size_t count) {
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0U);
-    return order;
+std::string JoinInOrder(const std::vector<std::string_view> &items,
+                        const std::vector<std::uint32_t> &order) {
+    std::size_t size = 0;
+    for (const std::string_view item : items)
+        size += item.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::uint32_t i : order) {
+        text.append(items[i]);
+        text.append("\r\n", 2);
+    }
+    return text;
 }
 
 // Order by the collator's sort keys, each computed once; equal keys keep the items' order.
@@ -149,7 +238,8 @@ std::vector<std::uint32_t> OrderByCollator(const std::vector<std::string_view> &
             collator.sortKey(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))));
         TickAfter(i, tick);
     }
-    std::vector<std::uint32_t> order = Identity(items.size());
+    std::vector<std::uint32_t> order(items.size());
+    std::iota(order.begin(), order.end(), 0U);
     std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
         const int byKey = keys[a].compare(keys[b]);
         return byKey != 0 ? byKey < 0 : a < b;
@@ -170,12 +260,30 @@ bool IsAscii(std::string_view item) {
     return true;
 }
 
-// The first eight bytes, most significant first and zero-padded, so that comparing two prefixes
-// agrees with comparing the texts whenever the prefixes differ.
-std::uint64_t BigEndianPrefix(std::string_view key) {
+unsigned char LowerByte(char c) {
+    return static_cast<unsigned char>((c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c);
+}
+
+// Compares two case-folded keys byte by byte. An ASCII item serves as its own key with A-Z
+// lowered on the way, which is what case folding does to ASCII; other keys are folded already
+// and lowering leaves them as they are.
+int CompareLowered(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = LowerByte(a[i]);
+        const unsigned char y = LowerByte(b[i]);
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
+// The first eight bytes of a key, lowered, most significant first and zero-padded, so that
+// comparing two prefixes agrees with comparing the keys whenever the prefixes differ.
+std::uint64_t KeyPrefix(std::string_view key) {
     std::uint64_t prefix = 0;
     for (std::size_t i = 0; i < 8; ++i)
-        prefix = (prefix << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0U);
+        prefix = (prefix << 8) | (i < key.size() ? LowerByte(key[i]) : 0U);
     return prefix;
 }
 
@@ -183,40 +291,42 @@ std::uint64_t BigEndianPrefix(std::string_view key) {
 // position. The C locale's collation is code point order, and its sort keys would keep case.
 std::vector<std::uint32_t> OrderByFoldedText(const std::vector<std::string_view> &items,
                                              const TProgressTick &tick) {
-    std::string keyBytes;
-    std::vector<std::size_t> keyStarts;
-    keyStarts.reserve(items.size() + 1);
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    constexpr std::uint32_t ItemIsKey = 0xFFFFFFFF;
+    struct TEntry {
+        std::uint64_t Prefix;
+        std::uint32_t Index;
+        std::uint32_t Key; // number of a folded key, or ItemIsKey
+    };
+    std::string foldedKeys;
+    std::vector<std::size_t> foldedStarts{0};
+    std::vector<TEntry> entries(items.size());
+    for (std::uint32_t i = 0; i < entries.size(); ++i) {
         const std::string_view item = items[i];
-        keyStarts.push_back(keyBytes.size());
         if (IsAscii(item)) {
-            for (const char c : item)
-                keyBytes.push_back((c >= 'A' && c <= 'Z') ? char(c + ('a' - 'A')) : c);
+            entries[i] = {KeyPrefix(item), i, ItemIsKey};
         } else {
             const QByteArray folded =
                 QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))
                     .toCaseFolded()
                     .toUtf8();
-            keyBytes.append(folded.constData(), static_cast<std::size_t>(folded.size()));
+            foldedKeys.append(folded.constData(), static_cast<std::size_t>(folded.size()));
+            foldedStarts.push_back(foldedKeys.size());
+            const auto number = static_cast<std::uint32_t>(foldedStarts.size() - 2);
+            entries[i] = {KeyPrefix({folded.constData(), static_cast<std::size_t>(folded.size())}),
+                          i, number};
         }
         TickAfter(i, tick);
     }
-    keyStarts.push_back(keyBytes.size());
-    const auto key = [&](std::uint32_t i) {
-        return std::string_view(keyBytes).substr(keyStarts[i], keyStarts[i + 1] - keyStarts[i]);
+    const auto key = [&](const TEntry &entry) {
+        if (entry.Key == ItemIsKey)
+            return items[entry.Index];
+        const std::size_t start = foldedStarts[entry.Key];
+        return std::string_view(foldedKeys).substr(start, foldedStarts[entry.Key + 1] - start);
     };
-
-    struct TEntry {
-        std::uint64_t Prefix;
-        std::uint32_t Index;
-    };
-    std::vector<TEntry> entries(items.size());
-    for (std::uint32_t i = 0; i < entries.size(); ++i)
-        entries[i] = {BigEndianPrefix(key(i)), i};
     std::sort(entries.begin(), entries.end(), [&](const TEntry &a, const TEntry &b) {
         if (a.Prefix != b.Prefix)
             return a.Prefix < b.Prefix;
-        if (const int byKey = key(a.Index).compare(key(b.Index)); byKey != 0)
+        if (const int byKey = CompareLowered(key(a), key(b)); byKey != 0)
             return byKey < 0;
         if (const int byItem = items[a.Index].compare(items[b.Index]); byItem != 0)
             return byItem < 0;
@@ -272,20 +382,25 @@ private:
 };
 
 // The text left by deleting, last first, the items for which `deleted` holds; no text when it
-// holds for none. Every kept item keeps the line break after it, so the kept items' spans
+// holds for none. Every kept item keeps the line break after it, so the kept items' lines
 // simply follow each other: a deleted last item without a line break leaves the break before
 // it, and every other deleted item takes its own break along.
 template <typename Deleted>
-std::optional<std::string> DeleteItems(std::string_view text,
-                                       const std::vector<std::string_view> &items,
-                                       const Deleted &deleted, const TProgressTick &tick) {
+std::optional<std::string> DeleteItems(std::string_view text, const Deleted &deleted,
+                                       const TProgressTick &tick) {
     std::string result;
     bool anyDeleted = false;
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        if (deleted(i))
+    TLineScanner lines(text);
+    std::string_view item, lineBreak;
+    for (std::size_t i = 0; lines.Next(item, lineBreak); ++i) {
+        if (deleted(item)) {
             anyDeleted = true;
-        else
-            result.append(WithLineBreak(text, items, i));
+        } else {
+            if (result.empty())
+                result.reserve(text.size());
+            result.append(item);
+            result.append(lineBreak);
+        }
         TickAfter(i, tick);
     }
     if (!anyDeleted)
@@ -296,86 +411,109 @@ std::optional<std::string> DeleteItems(std::string_view text,
 } // namespace
 
 TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTick &tick) {
-    std::vector<std::string_view> items = SplitItems(text);
-    TFoldedItemSet seen(items.size());
-    // The kept items are moved to the front as they are found; the set refers to them there.
-    std::uint32_t kept = 0;
-    const auto keptItem = [&items](std::uint32_t number) { return items[number]; };
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view item = items[i];
-        if (seen.Add(item, kept, keptItem))
-            items[kept++] = item;
+    const std::size_t count = CountItems(text);
+    TDistinctItems distinct(count, text.size() + count + 2);
+
+    // The items go through a short queue: an item's slot is asked for when it enters the queue
+    // and is needed when it leaves it.
+    constexpr std::size_t Ahead = 16;
+    struct TQueued {
+        std::string_view Item;
+        std::uint64_t Hash;
+    };
+    std::array<TQueued, Ahead> queue{};
+    std::size_t head = 0;
+    std::size_t queued = 0;
+    TLineScanner lines(text);
+    const auto enqueue = [&] {
+        std::string_view item, lineBreak;
+        if (!lines.Next(item, lineBreak))
+            return;
+        const std::uint64_t hash = FoldedHash(item);
+        distinct.Prefetch(hash);
+        queue[(head + queued) % Ahead] = {item, hash};
+        ++queued;
+    };
+    for (std::size_t i = 0; i < Ahead; ++i)
+        enqueue();
+
+    std::size_t kept = 0;
+    for (std::size_t i = 0; queued > 0; ++i) {
+        const TQueued next = queue[head];
+        head = (head + 1) % Ahead;
+        --queued;
+        kept += distinct.Add(next.Item, next.Hash);
+        enqueue();
         TickAfter(i, tick);
     }
-    const int removed = static_cast<int>(items.size() - kept);
-    items.resize(kept);
-    return {JoinItemsCrlf(items), removed};
+    return {distinct.Take(), static_cast<int>(count - kept)};
 }
 
 std::string SortItems(std::string_view text, const QCollator &collator, const TProgressTick &tick) {
-    const std::vector<std::string_view> items = SplitItems(text);
+    const std::vector<std::string_view> items = CollectItems(text);
     const std::vector<std::uint32_t> order = collator.locale().language() == QLocale::C
                                                  ? OrderByFoldedText(items, tick)
                                                  : OrderByCollator(items, collator, tick);
-    std::vector<std::string_view> sorted(items.size());
-    std::transform(order.begin(), order.end(), sorted.begin(),
-                   [&items](std::uint32_t i) { return items[i]; });
-    return JoinItemsCrlf(sorted);
+    return JoinInOrder(items, order);
 }
 
 std::string TrimItems(std::string_view text, const TProgressTick &tick) {
     const auto trimmed = [](unsigned char c) { return c <= 0x20; };
-    const std::vector<std::string_view> items = SplitItems(text);
     std::string result;
     result.reserve(text.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view line = WithLineBreak(text, items, i);
-        std::string_view item = items[i];
+    TLineScanner lines(text);
+    std::string_view item, lineBreak;
+    for (std::size_t i = 0; lines.Next(item, lineBreak); ++i) {
         while (!item.empty() && trimmed(item.front()))
             item.remove_prefix(1);
         while (!item.empty() && trimmed(item.back()))
             item.remove_suffix(1);
         result.append(item);
-        result.append(line.substr(items[i].size()));
+        result.append(lineBreak);
         TickAfter(i, tick);
     }
     return result;
 }
 
 std::optional<std::string> RemoveEmptyItems(std::string_view text, const TProgressTick &tick) {
-    const std::vector<std::string_view> items = SplitItems(text);
     return DeleteItems(
-        text, items, [&items](std::size_t i) { return items[i].empty(); }, tick);
+        text, [](std::string_view item) { return item.empty(); }, tick);
 }
 
 std::optional<std::string> FilterItems(std::string_view text, const QString &KeepText,
                                        const TProgressTick &tick) {
-    const std::vector<std::string_view> items = SplitItems(text);
-    if (items.empty())
+    if (text.empty())
         return std::nullopt;
     // The list's text holds no line break inside an item and no lone surrogate, so such a
     // KeepText, like an empty one, occurs in no item.
-    std::string needle = FoldedCopy(KeepText.toStdString());
-    const bool occursNowhere = needle.empty() || !KeepText.isValidUtf16() ||
-                               needle.find_first_of("\r\n") != std::string::npos;
+    const std::string keepText = KeepText.toStdString();
+    const bool occursNowhere = keepText.empty() || !KeepText.isValidUtf16() ||
+                               keepText.find_first_of("\r\n") != std::string::npos;
     if (occursNowhere)
         return std::string();
+    std::string needle;
+    FoldInto(keepText, needle);
     const TFoldedSearch search(std::move(needle));
-    const std::string folded = FoldedCopy(text);
-    const auto lacksKeepText = [&](std::size_t i) {
-        const std::size_t offset = static_cast<std::size_t>(items[i].data() - text.data());
-        return !search.FoundIn(std::string_view(folded).substr(offset, items[i].size()));
+    std::string folded;
+    const auto lacksKeepText = [&](std::string_view item) {
+        FoldInto(item, folded);
+        return !search.FoundIn(folded);
     };
-    return DeleteItems(text, items, lacksKeepText, tick);
+    return DeleteItems(text, lacksKeepText, tick);
 }
 
 std::optional<std::string> KeepFirstItems(std::string_view text, int HowManyLines) {
-    const std::vector<std::string_view> items = SplitItems(text);
-    const std::size_t keep = static_cast<std::size_t>(std::max(HowManyLines, 0));
-    if (keep >= items.size())
-        return std::nullopt;
+    TLineScanner lines(text);
+    std::string_view item, lineBreak;
+    for (int i = 0; i < HowManyLines; ++i) {
+        if (!lines.Next(item, lineBreak))
+            return std::nullopt;
+    }
     // The kept items with their line breaks are the text up to the first deleted item.
-    return std::string(text.substr(0, static_cast<std::size_t>(items[keep].data() - text.data())));
+    const std::size_t keptLength = lines.Position();
+    if (!lines.Next(item, lineBreak))
+        return std::nullopt;
+    return std::string(text.substr(0, keptLength));
 }
 
 std::size_t LengthWithoutLastLineBreak(std::string_view text) {

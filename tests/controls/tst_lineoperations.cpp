@@ -128,6 +128,7 @@ private slots:
     void lengthWithoutLastLineBreakMatchesRemoveLastLineBreak();
     void megabyteItems();
     void longLoopsTickNowAndThen();
+    void loneCrBreaksOnALongText();
 };
 
 void tst_LineOperations::removeDuplicateItems_data() {
@@ -410,6 +411,21 @@ void tst_LineOperations::longLoopsTickNowAndThen() {
     QCOMPARE(RemoveDuplicateItems(text, tick).Removed, 95000);
     QVERIFY(ticks > 0);
     QVERIFY(ticks < 100);
+}
+
+// Items ended by lone CRs, with no LF anywhere: looking for the next LF once per item would
+// scan the rest of the text every time and never finish.
+void tst_LineOperations::loneCrBreaksOnALongText() {
+    std::string text;
+    for (int i = 0; i < 400000; ++i)
+        text += (i % 2 ? "Ab\r" : "aB\r");
+    const TDeduplicatedItems deduplicated = RemoveDuplicateItems(text);
+    QCOMPARE(deduplicated.Removed, 399999);
+    QCOMPARE(Bytes(deduplicated.Text), QByteArray("aB\r\n"));
+    QCOMPARE(TrimItems(text).size(), text.size());
+    const std::optional<std::string> kept = KeepFirstItems(text, 399999);
+    QVERIFY(kept.has_value());
+    QCOMPARE(kept->size(), text.size() - 3);
 }
 
 QTEST_GUILESS_MAIN(tst_LineOperations)
