@@ -17,25 +17,10 @@ constexpr size_t LargePaste = 256 * 1024;
 } // namespace
 
 TVexilMemo::TVexilMemo(QWidget *AOwner)
-    : QsciScintilla(AOwner)
-    , FLines(*this) {
-    setUtf8(true);
-    setEolMode(EolWindows);
-    setEolVisibility(false);
+    : TPlainScintilla(AOwner) {
     const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     QWidget::setFont(systemFont);
     QsciScintilla::setFont(systemFont);
-    setColor(palette().color(QPalette::Text));
-    setPaper(palette().color(QPalette::Base));
-    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
-    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
-    const int margins = static_cast<int>(SendScintilla(SCI_GETMARGINS));
-    for (int margin = 0; margin < margins; ++margin)
-        setMarginWidth(margin, 0);
-    setFolding(NoFoldStyle);
-    setCaretLineVisible(false);
-    setAutoIndent(false);
-    setBraceMatching(NoBraceMatch);
     setWrapMode(WrapWord);
     setWrapVisualFlags(WrapFlagNone, WrapFlagNone);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
@@ -56,12 +41,12 @@ void TVexilMemo::SetHideSelection(bool value) {
 
 void TVexilMemo::focusInEvent(QFocusEvent *e) {
     SendScintilla(SCI_HIDESELECTION, 0UL);
-    QsciScintilla::focusInEvent(e);
+    TPlainScintilla::focusInEvent(e);
 }
 
 void TVexilMemo::focusOutEvent(QFocusEvent *e) {
     SendScintilla(SCI_HIDESELECTION, static_cast<unsigned long>(FHideSelection));
-    QsciScintilla::focusOutEvent(e);
+    TPlainScintilla::focusOutEvent(e);
 }
 
 long TVexilMemo::BytePosition(int units) const {
@@ -106,7 +91,7 @@ int TVexilMemo::VisibleLines() const {
 }
 
 int TVexilMemo::CountNonEmptyLines() const {
-    return CountNonEmptyItems(FLines.Utf8());
+    return CountNonEmptyItems(Lines().Utf8());
 }
 
 int TVexilMemo::CountWords() const {
@@ -142,20 +127,6 @@ void TVexilMemo::SelectCharacterAfterCaret() {
     SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret), next);
 }
 
-bool TVexilMemo::event(QEvent *e) {
-    if (e->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool forward =
-                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-            QWidget::focusNextPrevChild(forward);
-            return true;
-        }
-    }
-    return QsciScintilla::event(e);
-}
-
 void TVexilMemo::keyPressEvent(QKeyEvent *e) {
     int key = e->key();
     KeyDown(key, e->modifiers());
@@ -179,11 +150,11 @@ void TVexilMemo::keyPressEvent(QKeyEvent *e) {
         if (typed != text.front()) {
             QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(typed),
                                e->isAutoRepeat(), static_cast<quint16>(e->count()));
-            QsciScintilla::keyPressEvent(&replaced);
+            TPlainScintilla::keyPressEvent(&replaced);
             return;
         }
     }
-    QsciScintilla::keyPressEvent(e);
+    TPlainScintilla::keyPressEvent(e);
 }
 
 void TVexilMemo::paste() {
@@ -210,5 +181,5 @@ void TVexilMemo::contextMenuEvent(QContextMenuEvent *e) {
         e->accept();
         return;
     }
-    QsciScintilla::contextMenuEvent(e);
+    TPlainScintilla::contextMenuEvent(e);
 }

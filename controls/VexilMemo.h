@@ -1,8 +1,6 @@
 #pragma once
 
-#include "controls/LineList.h"
-
-#include <Qsci/qsciscintilla.h>
+#include "controls/PlainScintilla.h"
 
 #include <QFlags>
 
@@ -22,7 +20,7 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TSearchOptions)
 // typing mode; the owner may replace the context menu.
 //
 // Positions (SelStart, SelLength) count UTF-16 code units with a line break as two characters.
-class TVexilMemo : public QsciScintilla {
+class TVexilMemo : public TPlainScintilla {
     Q_OBJECT
     Q_PROPERTY(bool CursorAfterSearch READ CursorAfterSearch WRITE SetCursorAfterSearch)
     Q_PROPERTY(TTypeMode TypeMode READ TypeMode WRITE SetTypeMode)
@@ -48,10 +46,8 @@ public:
     void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
     QMenu *PopupMenu() const { return FPopupMenu; }
 
-    TLineList &Lines() { return FLines; }
-    const TLineList &Lines() const { return FLines; }
-    QString Text() const { return FLines.Text(); }
-    void SetText(const QString &value) { FLines.SetText(value); }
+    QString Text() const { return Lines().Text(); }
+    void SetText(const QString &value) { Lines().SetText(value); }
 
     int SelStart() const;
     void SetSelStart(int value);
@@ -85,7 +81,6 @@ protected:
     virtual void KeyDown(int &Key, Qt::KeyboardModifiers Shift);
     virtual void KeyPress(QChar &Key);
 
-    bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
@@ -100,5 +95,4 @@ private:
     TTypeMode FTypeMode = tmInsert;
     bool FHideSelection = false;
     QMenu *FPopupMenu = nullptr;
-    TLineList FLines;
 };

@@ -30,50 +30,50 @@ TProgressTick RepaintNowAndThen(QWidget &view) {
 
 int TVexilMemo::RemoveDuplicates() {
     const TDeduplicatedItems result =
-        RemoveDuplicateItems(FLines.Utf8(), RepaintNowAndThen(*viewport()));
-    FLines.ReplaceUtf8(result.Text);
+        RemoveDuplicateItems(Lines().Utf8(), RepaintNowAndThen(*viewport()));
+    Lines().ReplaceUtf8(result.Text);
     return result.Removed;
 }
 
 void TVexilMemo::SortLines() {
     QCollator collator; // the user's locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    FLines.ReplaceUtf8(SortItems(FLines.Utf8(), collator, RepaintNowAndThen(*viewport())));
+    Lines().ReplaceUtf8(SortItems(Lines().Utf8(), collator, RepaintNowAndThen(*viewport())));
 }
 
 void TVexilMemo::Trim() {
-    const std::string_view text = FLines.Utf8();
+    const std::string_view text = Lines().Utf8();
     const std::string trimmed = TrimItems(text, RepaintNowAndThen(*viewport()));
     // Writing every item back unchanged would leave the same text.
     if (trimmed != text)
-        FLines.ReplaceUtf8(trimmed);
+        Lines().ReplaceUtf8(trimmed);
 }
 
 void TVexilMemo::RemoveEmptyLines() {
-    if (const auto text = RemoveEmptyItems(FLines.Utf8(), RepaintNowAndThen(*viewport())))
-        FLines.ReplaceUtf8(*text);
+    if (const auto text = RemoveEmptyItems(Lines().Utf8(), RepaintNowAndThen(*viewport())))
+        Lines().ReplaceUtf8(*text);
 }
 
 void TVexilMemo::RemoveLastEmptyLine() {
-    const std::string_view text = FLines.Utf8();
+    const std::string_view text = Lines().Utf8();
     const std::size_t length = LengthWithoutLastLineBreak(text);
     // A copy: the view into the document does not outlive the replacement.
     if (length < text.size())
-        FLines.ReplaceUtf8(std::string(text.substr(0, length)));
+        Lines().ReplaceUtf8(std::string(text.substr(0, length)));
 }
 
 void TVexilMemo::FilterLines(const QString &KeepText) {
-    if (const auto text = FilterItems(FLines.Utf8(), KeepText, RepaintNowAndThen(*viewport())))
-        FLines.ReplaceUtf8(*text);
+    if (const auto text = FilterItems(Lines().Utf8(), KeepText, RepaintNowAndThen(*viewport())))
+        Lines().ReplaceUtf8(*text);
 }
 
 void TVexilMemo::KeepFirstLines(int HowManyLines) {
-    if (const auto text = KeepFirstItems(FLines.Utf8(), HowManyLines))
-        FLines.ReplaceUtf8(*text);
+    if (const auto text = KeepFirstItems(Lines().Utf8(), HowManyLines))
+        Lines().ReplaceUtf8(*text);
 }
 
 void TVexilMemo::AddInteger(int Number) {
-    FLines.Add(QString::number(Number));
+    Lines().Add(QString::number(Number));
 }
 
 void TVexilMemo::CopyToClipboardAll() {

@@ -1,0 +1,37 @@
+#include "controls/PlainScintilla.h"
+
+#include <QKeyEvent>
+
+TPlainScintilla::TPlainScintilla(QWidget *parent)
+    : QsciScintilla(parent)
+    , FLines(*this) {
+    setUtf8(true);
+    setEolMode(EolWindows);
+    setEolVisibility(false);
+    const int margins = static_cast<int>(SendScintilla(SCI_GETMARGINS));
+    for (int margin = 0; margin < margins; ++margin)
+        setMarginWidth(margin, 0);
+    setFolding(NoFoldStyle);
+    setCaretLineVisible(false);
+    setAutoIndent(false);
+    setBraceMatching(NoBraceMatch);
+    setColor(palette().color(QPalette::Text));
+    setPaper(palette().color(QPalette::Base));
+    setSelectionBackgroundColor(palette().color(QPalette::Highlight));
+    setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+}
+
+bool TPlainScintilla::event(QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool forward =
+                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+            // Scintilla's own focusNextPrevChild keeps Tab for itself.
+            QWidget::focusNextPrevChild(forward);
+            return true;
+        }
+    }
+    return QsciScintilla::event(e);
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "controls/LineList.h"
+
+#include <Qsci/qsciscintilla.h>
+
+// A Scintilla editor set up as a plain text box: UTF-8 storage with CR LF line breaks, no
+// margins, folding or caret-line highlight, the system's colours, and Tab moving the focus
+// instead of typing a tab. Its text is reached as a list of items through Lines().
+class TPlainScintilla : public QsciScintilla {
+    Q_OBJECT
+
+public:
+    explicit TPlainScintilla(QWidget *parent = nullptr);
+
+    TLineList &Lines() { return FLines; }
+    const TLineList &Lines() const { return FLines; }
+
+protected:
+    bool event(QEvent *e) override;
+
+private:
+    TLineList FLines;
+};
