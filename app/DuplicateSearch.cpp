@@ -130,8 +130,9 @@ TDuplicateSearch::TDuplicateSearch(std::string_view left, std::string_view right
         Index<true>();
     else
         Index<false>();
-    // The log can never outgrow every left item with a CR LF; untouched capacity costs no memory.
-    FRemoved.reserve(FLeft.size() + 2 * FItems.size());
+    // The deleted items can never outgrow every left item with a CR LF, and the caller's lines
+    // are few; untouched capacity costs no memory.
+    FLog.reserve(FLeft.size() + 2 * FItems.size() + 256);
 }
 
 void TDuplicateSearch::SplitLeft() {
@@ -261,8 +262,8 @@ void TDuplicateSearch::SearchItem(const char *item, size_t length, uint64_t hash
             return;
         if (length > 0) {
             // Logged before anything changes, so a failure leaves the state consistent.
-            FRemoved.append(left + candidate.start, length);
-            FRemoved.append("\r\n", 2);
+            FLog.append(left + candidate.start, length);
+            FLog.append("\r\n", 2);
             ++FRemovedCount;
         }
         ++FDeletedCount;
@@ -291,9 +292,14 @@ std::string TDuplicateSearch::RemainingLeft() const {
     return remaining;
 }
 
-std::string_view TDuplicateSearch::RemovedItems() const {
-    std::string_view items = FRemoved;
-    if (!items.empty())
-        items.remove_suffix(2);
-    return items;
+std::string_view TDuplicateSearch::LogText() const {
+    std::string_view text = FLog;
+    if (!text.empty())
+        text.remove_suffix(2);
+    return text;
+}
+
+void TDuplicateSearch::AddLogLine(std::string_view line) {
+    FLog.append(line);
+    FLog.append("\r\n", 2);
 }

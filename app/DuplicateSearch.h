@@ -36,8 +36,12 @@ public:
     // by CR LF, except a kept last item that had no line break after it; so a deleted last item
     // without a line break leaves the break before it.
     std::string RemainingLeft() const;
-    // The deleted non-empty items in the order of deletion, CR LF between them.
-    std::string_view RemovedItems() const;
+    // The run's log: the deleted non-empty items in the order of deletion, then the lines given
+    // to AddLogLine; CR LF between the lines.
+    std::string_view LogText() const;
+    bool HasLogLines() const { return !FLog.empty(); }
+    // Appends a line after the deleted items, so that the log reaches the list in one insertion.
+    void AddLogLine(std::string_view line);
 
 private:
     struct TLeftItem {
@@ -69,5 +73,6 @@ private:
     size_t FRightDone = 0;
     size_t FRemovedCount = 0;
     size_t FDeletedCount = 0;
-    std::string FRemoved;
+    // Each line followed by CR LF.
+    std::string FLog;
 };

@@ -15,13 +15,18 @@ namespace {
 // Right items between two progress steps.
 constexpr int ProgressStep = 10;
 
-// Writes what the search has done so far: the left list in one replacement and the removed items
-// in one addition to the log, so that neither control handles millions of small edits.
+// Writes what the search has done so far: the left list in one replacement and the log lines in
+// one insertion, so that neither control handles millions of small edits.
 void ApplySearch(const TDuplicateSearch &search, TLineList &left, TLineList &log) {
     if (search.LeftChanged())
         left.ReplaceUtf8(search.RemainingLeft());
-    if (search.RemovedCount() > 0)
-        log.AddUtf8(search.RemovedItems());
+    if (search.HasLogLines())
+        log.AddUtf8(search.LogText());
+}
+
+void AddLogLine(TDuplicateSearch &search, const QString &line) {
+    const QByteArray utf8 = line.toUtf8();
+    search.AddLogLine({utf8.constData(), static_cast<size_t>(utf8.size())});
 }
 
 // A progress caption is shown only when SearchProgressInterval has passed since the last one:
@@ -55,9 +60,10 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
         ApplySearch(search, left, log);
         throw;
     }
+    // The first summary lines join the deleted items: each addition to a long log costs time.
+    AddLogLine(search, QStringLiteral("_____________________"));
+    AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
     ApplySearch(search, left, log);
-    log.Add(QStringLiteral("_____________________"));
-    log.Add(QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
     const qint64 elapsed = sinceStart.elapsed();
     log.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
             QStringLiteral("s"));

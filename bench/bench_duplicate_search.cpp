@@ -27,7 +27,7 @@ void SearchLists(benchmark::State &state, const TLists *lists, bool caseSensitiv
             search.Advance(10);
         const std::string remaining = search.RemainingLeft();
         benchmark::DoNotOptimize(remaining.data());
-        benchmark::DoNotOptimize(search.RemovedItems().data());
+        benchmark::DoNotOptimize(search.LogText().data());
         removed = search.RemovedCount();
     }
     state.counters["removed"] = static_cast<double>(removed);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -35,43 +36,33 @@ const char *const Domains[] = {"example",  "Mailhost", "postbox", "InfoNet",  "w
                                "CorpMail", "inbox",    "Letters", "fastpost", "HomeNet"};
 const char *const Tlds[] = {".com", ".org", ".net", ".de", ".ro", ".info"};
 
-void AppendName(TRandom &random, std::string &item, size_t minLength, size_t maxLength) {
+void AppendName(TRandom &random, std::string &text, size_t minLength, size_t maxLength) {
     const size_t length = minLength + random.Below(maxLength - minLength + 1);
     for (size_t i = 0; i < length; ++i) {
         // Mostly lower case, capitals at the start and now and then inside.
         const bool upper = i == 0 ? random.Below(2) == 0 : random.Below(6) == 0;
-        item += static_cast<char>((upper ? 'A' : 'a') + random.Below(26));
+        text += static_cast<char>((upper ? 'A' : 'a') + random.Below(26));
     }
 }
 
-std::string NewItem(TRandom &random) {
-    std::string item;
-    AppendName(random, item, 4, 7);
-    item += '.';
-    AppendName(random, item, 3, 7);
-    item += static_cast<char>('0' + random.Below(10));
-    item += static_cast<char>('0' + random.Below(10));
-    item += '@';
-    item += Domains[random.Below(std::size(Domains))];
-    item += Tlds[random.Below(std::size(Tlds))];
-    return item;
+void AppendNewItem(TRandom &random, std::string &text) {
+    AppendName(random, text, 4, 7);
+    text += '.';
+    AppendName(random, text, 3, 7);
+    text += static_cast<char>('0' + random.Below(10));
+    text += static_cast<char>('0' + random.Below(10));
+    text += '@';
+    text += Domains[random.Below(std::size(Domains))];
+    text += Tlds[random.Below(std::size(Tlds))];
+    text += "\r\n";
 }
 
-bool WriteLines(const char *path, const std::vector<std::string> &items) {
+bool WriteFile(const char *path, const std::string &text) {
     std::FILE *file = std::fopen(path, "wb");
     if (!file)
         return false;
-    std::string buffer;
-    for (const std::string &item : items) {
-        buffer += item;
-        buffer += "\r\n";
-        if (buffer.size() >= (1 << 20)) {
-            std::fwrite(buffer.data(), 1, buffer.size(), file);
-            buffer.clear();
-        }
-    }
-    std::fwrite(buffer.data(), 1, buffer.size(), file);
-    return std::fclose(file) == 0;
+    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    return std::fclose(file) == 0 && written;
 }
 
 } // namespace
@@ -83,16 +74,27 @@ int main(int argc, char *argv[]) {
     }
     const auto count = static_cast<size_t>(std::strtoull(argv[1], nullptr, 10));
     TRandom random(argc > 4 ? std::strtoull(argv[4], nullptr, 10) : 20240611);
-    std::vector<std::string> left;
-    left.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        left.push_back(NewItem(random));
-    std::vector<std::string> right;
-    right.reserve(count);
-    for (size_t i = 0; i < count; ++i)
-        right.push_back(count > 0 && random.Below(2) == 0 ? left[random.Below(count)]
-                                                          : NewItem(random));
-    if (!WriteLines(argv[2], left) || !WriteLines(argv[3], right)) {
+    // The left list as one text with the start of every item, so that a copy costs no lookup.
+    std::string left;
+    left.reserve(count * 28);
+    std::vector<size_t> starts;
+    starts.reserve(count + 1);
+    for (size_t i = 0; i < count; ++i) {
+        starts.push_back(left.size());
+        AppendNewItem(random, left);
+    }
+    starts.push_back(left.size());
+    std::string right;
+    right.reserve(count * 28);
+    for (size_t i = 0; i < count; ++i) {
+        if (random.Below(2) == 0) {
+            const size_t copied = random.Below(count);
+            right.append(left, starts[copied], starts[copied + 1] - starts[copied]);
+        } else {
+            AppendNewItem(random, right);
+        }
+    }
+    if (!WriteFile(argv[2], left) || !WriteFile(argv[3], right)) {
         std::perror("gen_search_lists");
         return 1;
     }

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (!search.Finished())
         search.Advance(step);
     const Reference expected = Scan(left, right, caseSensitive);
-    if (search.RemainingLeft() != expected.remaining || search.RemovedItems() != expected.removed ||
+    if (search.RemainingLeft() != expected.remaining || search.LogText() != expected.removed ||
         search.RemovedCount() != expected.removedCount)
         std::abort();
     return 0;

@@ -118,6 +118,7 @@ private slots:
     void stoppingMidwayKeepsWhatWasDone_data();
     void stoppingMidwayKeepsWhatWasDone();
     void manyItemsAndLongItems();
+    void logLinesFollowTheDeletedItems();
 };
 
 void TestDuplicateSearch::matchesLiteralSearchOnRandomLists_data() {
@@ -149,8 +150,7 @@ void TestDuplicateSearch::matchesLiteralSearchOnRandomLists() {
         QVERIFY2(search.RightItemsDone() == static_cast<size_t>(TReferenceList(right).Count()),
                  context.constData());
         QVERIFY2(FromUtf8(search.RemainingLeft()) == expected.remaining, context.constData());
-        QVERIFY2(FromUtf8(search.RemovedItems()) == expected.removed.join("\r\n"),
-                 context.constData());
+        QVERIFY2(FromUtf8(search.LogText()) == expected.removed.join("\r\n"), context.constData());
         QVERIFY2(search.RemovedCount() == static_cast<size_t>(expected.removed.size()),
                  context.constData());
         QVERIFY2(search.LeftChanged() == (expected.remaining != left), context.constData());
@@ -274,7 +274,7 @@ void TestDuplicateSearch::edgeCases() {
     search.Advance(SIZE_MAX);
     QVERIFY(search.Finished());
     QCOMPARE(FromUtf8(search.RemainingLeft()), remaining);
-    QCOMPARE(FromUtf8(search.RemovedItems()), removed);
+    QCOMPARE(FromUtf8(search.LogText()), removed);
     QCOMPARE(search.RemovedCount(), static_cast<size_t>(removedCount));
     QCOMPARE(search.LeftChanged(), remaining != left);
 }
@@ -300,7 +300,7 @@ void TestDuplicateSearch::stoppingMidwayKeepsWhatWasDone() {
     QVERIFY(!search.Finished());
     const TReferenceResult expected = ReferenceSearch(left, right, true, steps);
     QCOMPARE(FromUtf8(search.RemainingLeft()), expected.remaining);
-    QCOMPARE(FromUtf8(search.RemovedItems()), expected.removed.join("\r\n"));
+    QCOMPARE(FromUtf8(search.LogText()), expected.removed.join("\r\n"));
     QCOMPARE(search.RemovedCount(), static_cast<size_t>(expected.removed.size()));
 }
 
@@ -330,7 +330,24 @@ void TestDuplicateSearch::manyItemsAndLongItems() {
     search.Advance(SIZE_MAX);
     QCOMPARE(search.RemovedCount(), static_cast<size_t>(201));
     QVERIFY(search.RemainingLeft() == expectedRemaining);
-    QVERIFY(search.RemovedItems().ends_with("item990\r\n" + longItem));
+    QVERIFY(search.LogText().ends_with("item990\r\n" + longItem));
+}
+
+void TestDuplicateSearch::logLinesFollowTheDeletedItems() {
+    TDuplicateSearch search("a\r\nb\r\n", "b\r\nc\r\n\r\na", true);
+    QVERIFY(!search.HasLogLines());
+    search.Advance(2);
+    QCOMPARE(search.LogText(), std::string_view("b"));
+    search.AddLogLine("----");
+    search.AddLogLine("\r\nsummary");
+    QCOMPARE(search.LogText(), std::string_view("b\r\n----\r\n\r\nsummary"));
+
+    TDuplicateSearch nothingDeleted("a\r\n", "x\r\n", true);
+    nothingDeleted.Advance(SIZE_MAX);
+    QVERIFY(!nothingDeleted.HasLogLines());
+    nothingDeleted.AddLogLine("");
+    QVERIFY(nothingDeleted.HasLogLines());
+    QCOMPARE(nothingDeleted.LogText(), std::string_view());
 }
 
 QTEST_GUILESS_MAIN(TestDuplicateSearch)

@@ -1,0 +1,81 @@
+// "Find duplicates" in the real window, offscreen: both lists filled from generated files, then
+// a click on the button, timed until the caption reads "Done". Prints the process's peak memory.
+//
+// Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive
+
+#include "SearchBenchData.h"
+#include "app/Unit1.h"
+#include "controls/VexilLog.h"
+#include "controls/VexilMemo.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+long PeakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+void Fill(TVexilMemo &list, const std::string &path) {
+    const std::string text = ReadListFile(path);
+    list.Lines().ReplaceUtf8(text);
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (argc < 4) {
+        std::fprintf(stderr, "usage: %s <data folder> <count> sensitive|insensitive\n", argv[0]);
+        return 2;
+    }
+    const std::string folder = argv[1];
+    const std::string count = argv[2];
+    const bool caseSensitive = std::strcmp(argv[3], "sensitive") == 0;
+
+    TfrmTwinsift form;
+    form.show();
+    if (!QTest::qWaitForWindowExposed(&form))
+        return 1;
+    Fill(*form.lboxLeft, ListPath(folder, "left", count));
+    Fill(*form.lboxRight, ListPath(folder, "right", count));
+    form.chkCase->setChecked(caseSensitive);
+    QApplication::processEvents();
+    const long peakBeforeKb = PeakResidentKb();
+
+    QElapsedTimer clock;
+    qint64 doneMs = -1;
+    int captions = 0;
+    QObject::connect(&form, &QWidget::windowTitleChanged, [&](const QString &title) {
+        if (title == QLatin1String("Done"))
+            doneMs = clock.elapsed();
+        else
+            ++captions;
+    });
+    clock.start();
+    form.btnStart->click();
+    const qint64 returnedMs = clock.elapsed();
+
+    const QStringList log = form.Log->Lines().Items();
+    std::printf("FindDuplicates/%s/%s: click to Done %lld ms (handler returned at %lld ms), "
+                "%d progress captions; %s; %s; %s\n",
+                count.c_str(), argv[3], static_cast<long long>(doneMs),
+                static_cast<long long>(returnedMs), captions, qPrintable(log.value(log.size() - 2)),
+                qPrintable(log.value(log.size() - 1)), qPrintable(form.lblInpLeft->text()));
+    std::printf("FindDuplicates/%s/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n",
+                count.c_str(), argv[3], PeakResidentKb() / 1024, peakBeforeKb / 1024);
+    return doneMs >= 0 ? 0 : 1;
+}
