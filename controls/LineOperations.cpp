@@ -9,7 +9,8 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <numeric>
+#include <future>
+#include <thread>
 #include <vector>
 
 // Memory is the main cost at a million items: every fresh page of a large buffer is a page
@@ -227,23 +228,76 @@ std::string JoinInOrder(const std::vector<std::string_view> &items,
     return text;
 }
 
-// Order by the collator's sort keys, each computed once; equal keys keep the items' order.
+// From this many items on, two threads share the work of the collator.
+constexpr std::size_t ParallelFrom = 32768;
+
+struct TKeyedItem {
+    QCollatorSortKey Key;
+    std::uint32_t Index;
+};
+
+// By key, then by position: a total order, so that sorting halves and merging them gives the
+// same order as sorting the whole.
+bool KeyedBefore(const TKeyedItem &a, const TKeyedItem &b) {
+    const int byKey = a.Key.compare(b.Key);
+    return byKey != 0 ? byKey < 0 : a.Index < b.Index;
+}
+
+// The items from begin to end with their sort keys, each computed once, in order. The keys
+// travel with the indexes, which saves a memory round trip per comparison.
+std::vector<TKeyedItem> KeyAndSort(const std::vector<std::string_view> &items, std::size_t begin,
+                                   std::size_t end, const QCollator &collator,
+                                   const TProgressTick &tick) {
+    std::vector<TKeyedItem> keyed;
+    keyed.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::string_view item = items[i];
+        keyed.push_back(
+            {collator.sortKey(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))),
+             static_cast<std::uint32_t>(i)});
+        TickAfter(i - begin, tick);
+    }
+    std::sort(keyed.begin(), keyed.end(), KeyedBefore);
+    return keyed;
+}
+
+// A collator of its own, with the same settings, for another thread.
+QCollator SameCollator(const QCollator &collator) {
+    QCollator same(collator.locale());
+    same.setCaseSensitivity(collator.caseSensitivity());
+    same.setNumericMode(collator.numericMode());
+    same.setIgnorePunctuation(collator.ignorePunctuation());
+    return same;
+}
+
+// Order by the collator's sort keys; equal keys keep the items' order. Computing and comparing
+// sort keys is the costly part of sorting, so a long list is keyed and sorted in two halves at
+// once, a worker thread taking the upper half, and the halves are merged.
 std::vector<std::uint32_t> OrderByCollator(const std::vector<std::string_view> &items,
                                            const QCollator &collator, const TProgressTick &tick) {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const std::string_view item = items[i];
-        keys.push_back(
-            collator.sortKey(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))));
-        TickAfter(i, tick);
+    const std::size_t count = items.size();
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
+    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2) {
+        for (const TKeyedItem &keyed : KeyAndSort(items, 0, count, collator, tick))
+            order.push_back(keyed.Index);
+        return order;
     }
-    std::vector<std::uint32_t> order(items.size());
-    std::iota(order.begin(), order.end(), 0U);
-    std::sort(order.begin(), order.end(), [&keys](std::uint32_t a, std::uint32_t b) {
-        const int byKey = keys[a].compare(keys[b]);
-        return byKey != 0 ? byKey < 0 : a < b;
-    });
+    const std::size_t half = count / 2;
+    std::future<std::vector<TKeyedItem>> upperHalf =
+        std::async(std::launch::async, [&items, half, count, own = SameCollator(collator)] {
+            return KeyAndSort(items, half, count, own, {});
+        });
+    const std::vector<TKeyedItem> lower = KeyAndSort(items, 0, half, collator, tick);
+    const std::vector<TKeyedItem> upper = upperHalf.get();
+    auto a = lower.begin();
+    auto b = upper.begin();
+    while (a != lower.end() && b != upper.end())
+        order.push_back(KeyedBefore(*b, *a) ? (b++)->Index : (a++)->Index);
+    for (; a != lower.end(); ++a)
+        order.push_back(a->Index);
+    for (; b != upper.end(); ++b)
+        order.push_back(b->Index);
     return order;
 }
 

@@ -34,8 +34,10 @@ struct TDeduplicatedItems {
 TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTick &tick = {});
 
 // The items in ascending order of the collator, each followed by CR LF. Items that the collator
-// finds equal keep their order. A collator of the C locale ignores its case sensitivity for sort
-// keys, so there the items are ordered by their case-folded text and then by their own bytes.
+// finds equal keep their order. The C locale's sort keys would keep letter case whatever the
+// collator's case sensitivity, so there the items are ordered by their case-folded text in code
+// point order and then by their own bytes. A long list is keyed by two threads at once, each
+// with a collator of its own; the tick comes from the calling thread only.
 std::string SortItems(std::string_view text, const QCollator &collator,
                       const TProgressTick &tick = {});
 

@@ -117,6 +117,7 @@ private slots:
     void sortItems();
     void sortItemsIsAnOrderedPermutation_data();
     void sortItemsIsAnOrderedPermutation();
+    void sortItemsOfALongListKeepsEqualItemsInTheirOrder();
     void trimItems_data();
     void trimItems();
     void removeEmptyItems_data();
@@ -251,6 +252,40 @@ void tst_LineOperations::sortItemsIsAnOrderedPermutation() {
                 closedGroups.insert(sorted[i - 1].toCaseFolded());
             QVERIFY2(!closedGroups.contains(group), qPrintable("group split: " + sorted[i]));
         }
+    }
+}
+
+// Long enough for the work to be shared between threads and merged.
+void tst_LineOperations::sortItemsOfALongListKeepsEqualItemsInTheirOrder() {
+    std::mt19937 rng(11);
+    QStringList items;
+    QHash<QString, QList<int>> positions;
+    for (int i = 0; i < 40000; ++i) {
+        QString item = "Item " + QString::number(rng() % 15000);
+        for (QChar &c : item) {
+            if (rng() % 2)
+                c = c.toUpper();
+        }
+        positions[item].append(i);
+        items << item;
+    }
+    QCollator collator{QLocale("en_US")};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const QStringList sorted = SplitCrlf(Bytes(SortItems(View(JoinCrlf(items)), collator)));
+    QCOMPARE(sorted.size(), items.size());
+
+    int previousPosition = -1;
+    for (qsizetype i = 0; i < sorted.size(); ++i) {
+        QList<int> &left = positions[sorted[i]];
+        QVERIFY2(!left.isEmpty(), qPrintable("not in the input: " + sorted[i]));
+        const int position = left.takeFirst();
+        if (i > 0) {
+            const int order = collator.compare(sorted[i - 1], sorted[i]);
+            QVERIFY2(order <= 0, qPrintable(sorted[i - 1] + " before " + sorted[i]));
+            if (order == 0)
+                QVERIFY2(previousPosition < position, qPrintable("order of equals: " + sorted[i]));
+        }
+        previousPosition = position;
     }
 }
 
