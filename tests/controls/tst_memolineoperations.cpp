@@ -145,6 +145,7 @@ private slots:
     void keepFirstLines();
     void addInteger_data();
     void addInteger();
+    void copyToClipboardAll_data();
     void copyToClipboardAll();
     void copyToClipboardAllScrollsToTheBeginning();
     void removeDuplicatesMatchesTheLiteralScan();
@@ -386,17 +387,31 @@ void tst_MemoLineOperations::addInteger() {
     QCOMPARE(memo->Text(), expected);
 }
 
+void tst_MemoLineOperations::copyToClipboardAll_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("clipboard");
+    QTest::newRow("whole text") << "first\r\nsecond é\r\n"
+                                << "first\r\nsecond é\r\n";
+    // Nothing to select, so the control copies nothing.
+    QTest::newRow("empty text leaves the clipboard") << ""
+                                                     << "old";
+}
+
 void tst_MemoLineOperations::copyToClipboardAll() {
+    QFETCH(QString, text);
+    QFETCH(QString, clipboard);
     QApplication::clipboard()->setText("old");
-    lines().SetText("first\r\nsecond é\r\n");
-    memo->SetSelStart(3);
-    memo->SetSelLength(4);
+    lines().SetText(text);
+    if (!text.isEmpty()) {
+        memo->SetSelStart(1);
+        memo->SetSelLength(2);
+    }
     memo->CopyToClipboardAll();
-    QCOMPARE(QApplication::clipboard()->text(), QString("first\r\nsecond é\r\n"));
+    QCOMPARE(QApplication::clipboard()->text(), clipboard);
     QCOMPARE(memo->SelLength(), 0);
     QCOMPARE(memo->SelStart(), 0);
     QVERIFY(!memo->hasSelectedText());
-    QCOMPARE(memo->Text(), QString("first\r\nsecond é\r\n"));
+    QCOMPARE(memo->Text(), text);
 }
 
 void tst_MemoLineOperations::copyToClipboardAllScrollsToTheBeginning() {
