@@ -33,10 +33,10 @@ struct TDeduplicatedItems {
 // followed by CR LF. Expected linear time.
 TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTick &tick = {});
 
-// The items in ascending order of the collator, each followed by CR LF. Items that the collator
-// finds equal keep their order. The C locale's sort keys would keep letter case whatever the
-// collator's case sensitivity, so there the items are ordered by their case-folded text in code
-// point order and then by their own bytes. A long list is keyed by two threads at once, each
+// The items in ascending order of the collator, each followed by CR LF; items that it finds
+// equal keep their order. The C locale's sort keys would keep letter case whatever the
+// collator's case sensitivity, so under C the items are ordered by their case-folded text in
+// code point order, then by their own bytes. A long list is keyed by two threads at once, each
 // with a collator of its own; the tick comes from the calling thread only.
 std::string SortItems(std::string_view text, const QCollator &collator,
                       const TProgressTick &tick = {});
