@@ -162,6 +162,14 @@ std::string_view TLineList::Utf8() const {
 }
 
 void TLineList::ReplaceUtf8(std::string_view text) {
+    // The old document is cleared before the new text is read: a view into it needs a copy.
+    const std::string_view document = Utf8();
+    if (!text.empty() && text.data() >= document.data() &&
+        text.data() <= document.data() + document.size()) {
+        const std::string copy(text);
+        ReplaceUtf8(copy);
+        return;
+    }
     BeginUpdate();
     const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);

@@ -6,17 +6,23 @@ std::vector<std::string_view> SplitItems(std::string_view text) {
     std::vector<std::string_view> items;
     const char *p = text.data();
     const char *const end = p + text.size();
+    // The next LF at or after p (end when there is none), found once and kept while lone CRs
+    // end the lines before it, so a text broken only by CRs is still walked once.
+    const char *lf = p;
     while (p < end) {
+        if (lf < p || (lf == p && *lf != '\n')) {
+            lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
+            if (!lf)
+                lf = end;
+        }
         // memchr is vectorised; most lines end in CR LF, so the CR is found right before the LF.
-        const char *lf = static_cast<const char *>(std::memchr(p, '\n', end - p));
-        const char *lineEnd = lf ? lf : end;
-        const char *cr = static_cast<const char *>(std::memchr(p, '\r', lineEnd - p));
+        const char *cr = static_cast<const char *>(std::memchr(p, '\r', lf - p));
         if (cr) {
             items.emplace_back(p, cr - p);
             p = (cr + 1 == lf) ? lf + 1 : cr + 1;
         } else {
-            items.emplace_back(p, lineEnd - p);
-            p = lf ? lf + 1 : end;
+            items.emplace_back(p, lf - p);
+            p = lf < end ? lf + 1 : end;
         }
     }
     return items;

@@ -26,6 +26,7 @@ private slots:
     void loneSurrogateBecomesReplacementCharacter();
     void nulAndLongItemsRoundTrip();
     void bulkReplacementOfAMillionItems();
+    void replacementByAViewOfItsOwnText();
 
 private:
     TLineList &lines() { return memo->Lines(); }
@@ -198,6 +199,12 @@ void tst_LineList::bulkReplacementOfAMillionItems() {
     QCOMPARE(lines().Get(999999), QString("item999999"));
     QVERIFY(lines().Utf8() == text);
     QCOMPARE(memo->CountNonEmptyLines(), 1000000);
+}
+
+void tst_LineList::replacementByAViewOfItsOwnText() {
+    lines().SetText("first\r\nsecond\r\n");
+    lines().ReplaceUtf8(lines().Utf8().substr(7));
+    QCOMPARE(lines().Text(), QString("second\r\n"));
 }
 
 QTEST_MAIN(tst_LineList)

@@ -29,6 +29,8 @@ void tst_ByteLines::splitItems_data() {
         << QByteArray("a\nb\rc\r\nd") << Items{"a", "b", "c", "d"} << 4 << false;
     QTest::newRow("lf cr is two breaks")
         << QByteArray("a\n\rb") << Items{"a", "", "b"} << 2 << false;
+    QTest::newRow("crs before an lf")
+        << QByteArray("a\rb\r\rc\nd\r") << Items{"a", "b", "", "c", "d"} << 4 << true;
     QTest::newRow("lone cr at the end") << QByteArray("a\r") << Items{"a"} << 1 << true;
     QTest::newRow("nul inside") << QByteArray("a\0b\r\n", 5) << Items{std::string("a\0b", 3)} << 1
                                 << true;
