@@ -5,6 +5,10 @@
 #include <cstring>
 #include <stdexcept>
 
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
 namespace {
 
 constexpr uint64_t Ones = 0x0101010101010101ULL;
@@ -17,8 +21,21 @@ constexpr uint32_t EmptySlot = 0xFFFFFFFFU;
 // of them, so the slot's text stays comparable.
 constexpr uint32_t Exhausted = 0x80000000U;
 constexpr size_t MaxLeftItems = Exhausted - 1;
-// Items hashed ahead of their lookups; the window advances 10 right items at a time.
-constexpr size_t PrefetchBatch = 16;
+// Left items hashed ahead of their insertion into the index.
+constexpr size_t IndexLookahead = 16;
+
+// Asks for 2 MB pages on a large buffer before it is first written. The index is read at random
+// and every output byte is written once: with 4 KB pages both pay a page fault every 4 KB and a
+// TLB miss on almost every lookup, which at millions of items costs more than the search.
+void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr uintptr_t HugePage = 2 << 20;
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(HugePage - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
 
 inline uint64_t Load(const char *p) {
     uint64_t word;
@@ -133,10 +150,12 @@ TDuplicateSearch::TDuplicateSearch(std::string_view left, std::string_view right
     // The deleted items can never outgrow every left item with a CR LF, and the caller's lines
     // are few; untouched capacity costs no memory.
     FLog.reserve(FLeft.size() + 2 * FItems.size() + 256);
+    AdviseHugePages(FLog.data(), FLog.capacity());
 }
 
 void TDuplicateSearch::SplitLeft() {
     FItems.reserve(static_cast<size_t>(std::count(FLeft.begin(), FLeft.end(), '\n')) + 1);
+    AdviseHugePages(FItems.data(), FItems.capacity() * sizeof(TLeftItem));
     const char *const begin = FLeft.data();
     const char *const end = begin + FLeft.size();
     for (const char *p = begin; p < end;) {
@@ -153,41 +172,44 @@ template <bool Fold> void TDuplicateSearch::Index() {
     const size_t count = FItems.size();
     const size_t capacity = std::bit_ceil(std::max<size_t>(16, count + count / 2 + 1));
     FSlotBits = static_cast<unsigned>(std::countr_zero(capacity));
+    FSlots.reserve(capacity);
+    AdviseHugePages(FSlots.data(), capacity * sizeof(TSlot));
     FSlots.assign(capacity, {0, EmptySlot});
-    const size_t mask = capacity - 1;
     const char *const text = FLeft.data();
     const char *const end = text + FLeft.size();
     // From the bottom up, so that pushing each index in front leaves every chain in increasing
-    // order. Hashes are taken a batch ahead so that the slots are fetched from memory together.
-    uint64_t hashes[PrefetchBatch];
-    for (size_t batchEnd = count; batchEnd > 0;) {
-        const size_t batchStart = batchEnd > PrefetchBatch ? batchEnd - PrefetchBatch : 0;
-        for (size_t i = batchStart; i < batchEnd; ++i) {
-            const TLeftItem &item = FItems[i];
-            hashes[i - batchStart] = HashItem<Fold>(text + item.start, item.length, end);
-            __builtin_prefetch(&FSlots[FirstSlot(hashes[i - batchStart])]);
+    // order. Each item is hashed, and its slot fetched, a few items before it is inserted.
+    uint64_t hashes[IndexLookahead];
+    for (size_t step = 0; step < count + IndexLookahead; ++step) {
+        if (step >= IndexLookahead)
+            Insert<Fold>(count - 1 - (step - IndexLookahead), hashes[step % IndexLookahead]);
+        if (step < count) {
+            const TLeftItem &item = FItems[count - 1 - step];
+            hashes[step % IndexLookahead] = HashItem<Fold>(text + item.start, item.length, end);
+            __builtin_prefetch(&FSlots[FirstSlot(hashes[step % IndexLookahead])]);
         }
-        for (size_t i = batchEnd; i-- > batchStart;) {
-            TLeftItem &item = FItems[i];
-            const uint64_t hash = hashes[i - batchStart];
-            const auto tag = static_cast<uint32_t>(hash);
-            for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
-                TSlot &slot = FSlots[s];
-                if (slot.head == EmptySlot) {
-                    slot = {tag, static_cast<uint32_t>(i)};
-                    break;
-                }
-                const TLeftItem &other = FItems[slot.head];
-                if (slot.tag == tag && other.length == item.length &&
-                    EqualItems<Fold>(text + item.start, end, text + other.start, end,
-                                     item.length)) {
-                    item.next = slot.head;
-                    slot.head = static_cast<uint32_t>(i);
-                    break;
-                }
-            }
+    }
+}
+
+template <bool Fold> void TDuplicateSearch::Insert(size_t index, uint64_t hash) {
+    const size_t mask = FSlots.size() - 1;
+    const char *const text = FLeft.data();
+    const char *const end = text + FLeft.size();
+    TLeftItem &item = FItems[index];
+    const auto tag = static_cast<uint32_t>(hash);
+    for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
+        TSlot &slot = FSlots[s];
+        if (slot.head == EmptySlot) {
+            slot = {tag, static_cast<uint32_t>(index)};
+            return;
         }
-        batchEnd = batchStart;
+        const TLeftItem &other = FItems[slot.head];
+        if (slot.tag == tag && other.length == item.length &&
+            EqualItems<Fold>(text + item.start, end, text + other.start, end, item.length)) {
+            item.next = slot.head;
+            slot.head = static_cast<uint32_t>(index);
+            return;
+        }
     }
 }
 
@@ -199,55 +221,55 @@ void TDuplicateSearch::Advance(size_t count) {
 }
 
 // Each right item needs its slot, then the left item the slot names, then that item's text: three
-// dependent reads from memory. A batch of right items issues each of those reads for all items
-// before any is used, so the waits overlap.
+// dependent reads from memory. Right items are read ahead in batches, and each of those reads is
+// started for the whole batch before any is used, so that the waits overlap.
 template <bool Fold> void TDuplicateSearch::Search(size_t count) {
-    struct TRightItem {
-        const char *text;
-        size_t length;
-        uint64_t hash;
-        size_t next;
-    };
-    const char *const begin = FRight.data();
-    const char *const end = begin + FRight.size();
-    TRightItem batch[PrefetchBatch];
-    while (count > 0 && FRightPos < FRight.size()) {
-        size_t size = 0;
-        for (const char *p = begin + FRightPos; size < std::min(count, PrefetchBatch) && p < end;
-             ++size) {
-            const char *const itemEnd = FindLineBreak(p, end);
-            const auto length = static_cast<size_t>(itemEnd - p);
-            const uint64_t hash = HashItem<Fold>(p, length, end);
-            __builtin_prefetch(&FSlots[FirstSlot(hash)]);
-            const char *const next = SkipLineBreak(itemEnd, end);
-            batch[size] = {p, length, hash, static_cast<size_t>(next - begin)};
-            p = next;
+    for (; count > 0; --count) {
+        if (FAheadCount == FAheadUsed) {
+            if (FReadPos >= FRight.size())
+                return;
+            ReadAhead<Fold>();
         }
-        for (size_t k = 0; k < size; ++k) {
-            const TSlot &slot = FSlots[FirstSlot(batch[k].hash)];
-            if (slot.head != EmptySlot)
-                __builtin_prefetch(&FItems[slot.head & ~Exhausted]);
-        }
-        for (size_t k = 0; k < size; ++k) {
-            const TSlot &slot = FSlots[FirstSlot(batch[k].hash)];
-            if (slot.head != EmptySlot)
-                __builtin_prefetch(FLeft.data() + FItems[slot.head & ~Exhausted].start);
-        }
-        for (size_t k = 0; k < size; ++k) {
-            SearchItem<Fold>(batch[k].text, batch[k].length, batch[k].hash);
-            FRightPos = batch[k].next;
-            ++FRightDone;
-        }
-        count -= size;
+        SearchItem<Fold>(FAhead[FAheadUsed++]);
+        ++FRightDone;
     }
 }
 
-template <bool Fold>
-void TDuplicateSearch::SearchItem(const char *item, size_t length, uint64_t hash) {
+template <bool Fold> void TDuplicateSearch::ReadAhead() {
+    const char *const begin = FRight.data();
+    const char *const end = begin + FRight.size();
+    const char *p = begin + FReadPos;
+    size_t count = 0;
+    for (; count < Lookahead && p < end; ++count) {
+        const char *const itemEnd = FindLineBreak(p, end);
+        const auto length = static_cast<size_t>(itemEnd - p);
+        const uint64_t hash = HashItem<Fold>(p, length, end);
+        __builtin_prefetch(&FSlots[FirstSlot(hash)]);
+        FAhead[count] = {p, length, hash};
+        p = SkipLineBreak(itemEnd, end);
+    }
+    FReadPos = static_cast<size_t>(p - begin);
+    FAheadCount = count;
+    FAheadUsed = 0;
+    for (size_t k = 0; k < count; ++k) {
+        const TSlot &slot = FSlots[FirstSlot(FAhead[k].hash)];
+        if (slot.head != EmptySlot)
+            __builtin_prefetch(&FItems[slot.head & ~Exhausted]);
+    }
+    for (size_t k = 0; k < count; ++k) {
+        const TSlot &slot = FSlots[FirstSlot(FAhead[k].hash)];
+        if (slot.head != EmptySlot)
+            __builtin_prefetch(FLeft.data() + FItems[slot.head & ~Exhausted].start);
+    }
+}
+
+template <bool Fold> void TDuplicateSearch::SearchItem(const TAheadItem &item) {
     const size_t mask = FSlots.size() - 1;
     const char *const left = FLeft.data();
     const char *const leftEnd = left + FLeft.size();
     const char *const rightEnd = FRight.data() + FRight.size();
+    const size_t length = item.length;
+    const uint64_t hash = item.hash;
     const auto tag = static_cast<uint32_t>(hash);
     for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
         TSlot &slot = FSlots[s];
@@ -256,7 +278,7 @@ void TDuplicateSearch::SearchItem(const char *item, size_t length, uint64_t hash
         const uint32_t head = slot.head & ~Exhausted;
         TLeftItem &candidate = FItems[head];
         if (slot.tag != tag || candidate.length != length ||
-            !EqualItems<Fold>(item, rightEnd, left + candidate.start, leftEnd, length))
+            !EqualItems<Fold>(item.text, rightEnd, left + candidate.start, leftEnd, length))
             continue;
         if (slot.head & Exhausted)
             return;
@@ -280,6 +302,7 @@ std::string TDuplicateSearch::RemainingLeft() const {
             size += item.length + 2;
     std::string remaining;
     remaining.reserve(size);
+    AdviseHugePages(remaining.data(), remaining.capacity());
     for (const TLeftItem &item : FItems) {
         if (item.next == Deleted)
             continue;

@@ -24,7 +24,7 @@ public:
 
     // Processes up to count further right items.
     void Advance(size_t count);
-    bool Finished() const { return FRightPos >= FRight.size(); }
+    bool Finished() const { return FAheadUsed == FAheadCount && FReadPos >= FRight.size(); }
     // Number of right items processed so far.
     size_t RightItemsDone() const { return FRightDone; }
 
@@ -56,9 +56,22 @@ private:
         uint32_t head;
     };
 
+    // A right item read ahead of its lookup.
+    struct TAheadItem {
+        const char *text;
+        size_t length;
+        uint64_t hash;
+    };
+    // Right items read ahead at a time; the memory their lookups need is fetched meanwhile.
+    static constexpr size_t Lookahead = 32;
+
     template <bool Fold> void Index();
+    // Puts left item index in front of the chain of its text.
+    template <bool Fold> void Insert(size_t index, uint64_t hash);
     template <bool Fold> void Search(size_t count);
-    template <bool Fold> void SearchItem(const char *item, size_t length, uint64_t hash);
+    template <bool Fold> void ReadAhead();
+    template <bool Fold> void SearchItem(const TAheadItem &item);
+
     void SplitLeft();
     size_t FirstSlot(uint64_t hash) const { return hash >> (64 - FSlotBits); }
 
@@ -68,8 +81,12 @@ private:
     std::vector<TLeftItem> FItems;
     std::vector<TSlot> FSlots;
     unsigned FSlotBits = 0;
-    // Byte position of the next right item.
-    size_t FRightPos = 0;
+    // Byte position of the next right item to read ahead.
+    size_t FReadPos = 0;
+    TAheadItem FAhead[Lookahead];
+    size_t FAheadCount = 0;
+    // Items of FAhead already searched.
+    size_t FAheadUsed = 0;
     size_t FRightDone = 0;
     size_t FRemovedCount = 0;
     size_t FDeletedCount = 0;

@@ -15,7 +15,7 @@ fi
 build="${1:-$root/build-bench}"
 data="$build/search-data"
 
-cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF > /dev/null
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release > /dev/null
 cmake --build "$build" -j2 --target gen_search_lists bench_duplicate_search bench_find_duplicates \
     > /dev/null
 mkdir -p "$data"
@@ -32,7 +32,7 @@ for count in "${counts[@]}"; do
         mode="${name##*/}"
         mode="${mode%\"}"
         engine[$count/$mode]=$(awk -v t="$real" -v u="$unit" \
-            'BEGIN { print t / (u == "\"ms\"" ? 1000 : u == "\"us\"" ? 1e6 : 1e9) }')
+            'BEGIN { print t / (u == "ms" ? 1000 : u == "us" ? 1e6 : 1e9) }')
         echo "engine $mode: ${engine[$count/$mode]} s"
     done < <("$build/bench/bench_duplicate_search" --benchmark_format=csv "$data" "$count" \
                  2> /dev/null | grep '^"DuplicateSearch/' | sed 's|/real_time"|"|')
