@@ -10,6 +10,8 @@
 #include <QElapsedTimer>
 #include <QLabel>
 
+#include <algorithm>
+
 namespace {
 
 // Right items between two progress steps.
@@ -29,15 +31,38 @@ void AddLogLine(TDuplicateSearch &search, const QString &line) {
     search.AddLogLine({utf8.constData(), static_cast<size_t>(utf8.size())});
 }
 
-// A progress caption is shown only when SearchProgressInterval has passed since the last one:
-// setting the caption and repainting the window every 10 items would cost more than the search.
-void ShowProgress(TfrmTwinsift &form, int rightIndex, QElapsedTimer &sinceCaption) {
-    if (form.SearchProgressInterval <= 0 || sinceCaption.elapsed() >= form.SearchProgressInterval) {
+// Paces the progress captions. Setting the caption and repainting the window every 10 items
+// would cost far more than the search, so a caption is shown only when SearchProgressInterval
+// has passed since the last one began, and at least ten times as long as that one took: the
+// captions stay under a tenth of the run even where a repaint is slow.
+class TProgressPace final {
+public:
+    explicit TProgressPace(int interval)
+        : FIntervalNs(qint64{interval} * 1000000) {
+        FSinceCaption.start();
+    }
+
+    bool CaptionDue() const {
+        return FIntervalNs <= 0 ||
+               FSinceCaption.nsecsElapsed() >= std::max(FIntervalNs, 10 * FCaptionNs);
+    }
+    void CaptionStarts() { FSinceCaption.restart(); }
+    void CaptionEnded() { FCaptionNs = FSinceCaption.nsecsElapsed(); }
+
+private:
+    qint64 FIntervalNs;
+    qint64 FCaptionNs = 0;
+    QElapsedTimer FSinceCaption;
+};
+
+void ShowProgress(TfrmTwinsift &form, int rightIndex, TProgressPace &pace) {
+    if (pace.CaptionDue()) {
+        pace.CaptionStarts();
         form.setWindowTitle(QStringLiteral("Position: %1 of %2")
                                 .arg(rightIndex)
                                 .arg(form.lboxRight->Lines().Count()));
         form.repaint();
-        sinceCaption.restart();
+        pace.CaptionEnded();
     }
     if (form.SearchProgressHook)
         form.SearchProgressHook(rightIndex);
@@ -47,12 +72,11 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
     TLineList &left = form.lboxLeft->Lines();
     TLineList &log = form.Log->Lines();
     TDuplicateSearch search(left.Utf8(), form.lboxRight->Lines().Utf8(), caseSensitive);
-    QElapsedTimer sinceCaption;
-    sinceCaption.start();
+    TProgressPace pace(form.SearchProgressInterval);
     try {
         for (int j = 0; !search.Finished(); j += ProgressStep) {
             if (j > 0)
-                ShowProgress(form, j, sinceCaption);
+                ShowProgress(form, j, pace);
             search.Advance(ProgressStep);
         }
     } catch (...) {

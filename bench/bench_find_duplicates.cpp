@@ -1,7 +1,7 @@
 // "Find duplicates" in the real window, offscreen: both lists filled from generated files, then
 // a click on the button, timed until the caption reads "Done". Prints the process's peak memory.
 //
-// Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive
+// Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive [progress interval ms]
 
 #include "SearchBenchData.h"
 #include "app/Unit1.h"
@@ -18,6 +18,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -39,7 +40,10 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <data folder> <count> sensitive|insensitive\n", argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s <data folder> <count> sensitive|insensitive [progress interval ms]\n",
+            argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
@@ -47,6 +51,8 @@ int main(int argc, char *argv[]) {
     const bool caseSensitive = std::strcmp(argv[3], "sensitive") == 0;
 
     TfrmTwinsift form;
+    if (argc > 4)
+        form.SearchProgressInterval = std::atoi(argv[4]);
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
@@ -71,10 +77,11 @@ int main(int argc, char *argv[]) {
 
     const QStringList log = form.Log->Lines().Items();
     std::printf("FindDuplicates/%s/%s: click to Done %lld ms (handler returned at %lld ms), "
-                "%d progress captions; %s; %s; %s\n",
+                "%d progress captions (at least %d ms apart); %s; %s; %s\n",
                 count.c_str(), argv[3], static_cast<long long>(doneMs),
-                static_cast<long long>(returnedMs), captions, qPrintable(log.value(log.size() - 2)),
-                qPrintable(log.value(log.size() - 1)), qPrintable(form.lblInpLeft->text()));
+                static_cast<long long>(returnedMs), captions, form.SearchProgressInterval,
+                qPrintable(log.value(log.size() - 2)), qPrintable(log.value(log.size() - 1)),
+                qPrintable(form.lblInpLeft->text()));
     std::printf("FindDuplicates/%s/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n",
                 count.c_str(), argv[3], PeakResidentKb() / 1024, peakBeforeKb / 1024);
     return doneMs >= 0 ? 0 : 1;

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -33,6 +34,7 @@ private slots:
     void progressCaptions();
     void progressCaptionsAreThrottledButStepsAreNot();
     void progressRepaintsTheWindow();
+    void slowRepaintsAreShownSeldom();
     void duringTheRun();
     void errorMidwayKeepsWhatWasDone_data();
     void errorMidwayKeepsWhatWasDone();
@@ -275,6 +277,40 @@ void TestFindDuplicates::progressRepaintsTheWindow() {
     QCOMPARE(paintsAtStep.size(), 2);
     QVERIFY(paintsAtStep[0] >= 1);
     QVERIFY(paintsAtStep[1] > paintsAtStep[0]);
+}
+
+namespace {
+
+class TSlowPainter final : public QObject {
+protected:
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint)
+            QThread::msleep(20);
+        return false;
+    }
+};
+
+} // namespace
+
+// Captions that take 20 ms each come at most once per 200 ms, however short the interval; a
+// step here takes 2 ms, so without that pace every step would show one.
+void TestFindDuplicates::slowRepaintsAreShownSeldom() {
+    FForm->SearchProgressInterval = 1;
+    FForm->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FForm.get()));
+    SetLists(NumberedItems(5), NumberedItems(300));
+    TSlowPainter painter;
+    FForm->installEventFilter(&painter);
+    int steps = 0;
+    FForm->SearchProgressHook = [&](int) {
+        ++steps;
+        QThread::msleep(2);
+    };
+    QSignalSpy spy(FForm.get(), &QWidget::windowTitleChanged);
+    FForm->btnStartClick();
+    QCOMPARE(steps, 29);
+    QVERIFY2(spy.size() >= 2 && spy.size() <= 5, qPrintable(QString::number(spy.size())));
+    QCOMPARE(spy.last().at(0).toString(), QStringLiteral("Done"));
 }
 
 void TestFindDuplicates::duringTheRun() {
