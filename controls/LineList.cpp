@@ -105,19 +105,22 @@ void TLineList::Add(const QString &item) {
 }
 
 void TLineList::AddUtf8(std::string_view text) {
-    const std::string_view current = Utf8();
-    std::string insertion;
-    insertion.reserve(text.size() + 2);
-    if (current.empty() || current.back() == '\n' || current.back() == '\r') {
-        insertion.append(text);
-        insertion.append("\r\n");
-    } else {
-        insertion.append("\r\n");
-        insertion.append(text);
-    }
-    Bulk(insertion.size(), [&] {
-        FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                              static_cast<unsigned long>(insertion.size()), insertion.data());
+    const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const char last = length == 0 ? '\n'
+                                  : static_cast<char>(FEditor.SendScintilla(
+                                        QsciScintillaBase::SCI_GETCHARAT, length - 1));
+    const bool afterLineBreak = last == '\n' || last == '\r';
+    const auto append = [this](std::string_view bytes) {
+        if (!bytes.empty())
+            FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                                  static_cast<unsigned long>(bytes.size()), bytes.data());
+    };
+    Bulk(text.size(), [&] {
+        if (!afterLineBreak)
+            append("\r\n");
+        append(text);
+        if (afterLineBreak)
+            append("\r\n");
     });
 }
 
@@ -201,7 +204,16 @@ template <typename Edit> void TLineList::Bulk(size_t size, Edit &&edit) {
     if (suspendWrap)
         FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE,
                               static_cast<long>(QsciScintillaBase::SC_WRAP_NONE));
+    // QScintilla turns every notified insertion and deletion into a QString for accessibility
+    // and counts the characters up to it from the start of the document, which costs more than
+    // the edit itself on a long list. The control still signals textChanged for the edit.
+    const long events = FEditor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
+    const long textEvents =
+        QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
+        QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events & ~textEvents);
     edit();
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events);
     if (suspendWrap)
         FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, wrap);
 }

@@ -27,6 +27,7 @@ private slots:
     void nulAndLongItemsRoundTrip();
     void bulkReplacementOfAMillionItems();
     void replacementByAViewOfItsOwnText();
+    void everyEditIsAnnounced();
 
 private:
     TLineList &lines() { return memo->Lines(); }
@@ -205,6 +206,29 @@ void tst_LineList::replacementByAViewOfItsOwnText() {
     lines().SetText("first\r\nsecond\r\n");
     lines().ReplaceUtf8(lines().Utf8().substr(7));
     QCOMPARE(lines().Text(), QString("second\r\n"));
+}
+
+void tst_LineList::everyEditIsAnnounced() {
+    QSignalSpy changes(memo.get(), &QsciScintilla::textChanged);
+    const auto announced = [&changes] {
+        const bool any = !changes.isEmpty();
+        changes.clear();
+        return any;
+    };
+    lines().Add("x");
+    QVERIFY(announced());
+    lines().Assign({"a", "b"});
+    QVERIFY(announced());
+    lines().Delete(0);
+    QVERIFY(announced());
+    lines().Put(0, "c");
+    QVERIFY(announced());
+    // Typing is announced as before.
+    memo->show();
+    memo->setFocus();
+    QTest::keyClick(memo.get(), Qt::Key_Z);
+    QVERIFY(announced());
+    QCOMPARE(lines().Text(), QString("zc\r\n"));
 }
 
 QTEST_MAIN(tst_LineList)
