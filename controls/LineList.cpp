@@ -206,16 +206,16 @@ template <typename Edit> void TLineList::Bulk(size_t size, Edit &&edit) {
                               static_cast<long>(QsciScintillaBase::SC_WRAP_NONE));
     // QScintilla turns every notified insertion and deletion into a QString for accessibility
     // and counts the characters up to it from the start of the document, which costs more than
-    // the edit itself on a long list. The control still signals textChanged for the edit.
+    // the edit itself on a long list. The edit is announced once, as a change of the text.
     const long events = FEditor.SendScintilla(QsciScintillaBase::SCI_GETMODEVENTMASK);
-    const long textEvents =
-        QsciScintillaBase::SC_MOD_INSERTTEXT | QsciScintillaBase::SC_MOD_DELETETEXT |
-        QsciScintillaBase::SC_MOD_BEFOREINSERT | QsciScintillaBase::SC_MOD_BEFOREDELETE;
-    FEditor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events & ~textEvents);
+    // A notification passes when any of its bits is in the mask, the "performed by" bits
+    // included, so only an empty mask keeps them all out.
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
     edit();
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, events);
     if (suspendWrap)
         FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, wrap);
+    emit FEditor.textChanged();
 }
 
 void TLineList::BeginUpdate() {

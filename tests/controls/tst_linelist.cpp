@@ -27,7 +27,7 @@ private slots:
     void nulAndLongItemsRoundTrip();
     void bulkReplacementOfAMillionItems();
     void replacementByAViewOfItsOwnText();
-    void everyEditIsAnnounced();
+    void everyEditIsAnnouncedOnce();
 
 private:
     TLineList &lines() { return memo->Lines(); }
@@ -208,26 +208,20 @@ void tst_LineList::replacementByAViewOfItsOwnText() {
     QCOMPARE(lines().Text(), QString("second\r\n"));
 }
 
-void tst_LineList::everyEditIsAnnounced() {
+void tst_LineList::everyEditIsAnnouncedOnce() {
     QSignalSpy changes(memo.get(), &QsciScintilla::textChanged);
-    const auto announced = [&changes] {
-        const bool any = !changes.isEmpty();
-        changes.clear();
-        return any;
-    };
     lines().Add("x");
-    QVERIFY(announced());
+    QCOMPARE(changes.count(), 1);
     lines().Assign({"a", "b"});
-    QVERIFY(announced());
+    QCOMPARE(changes.count(), 2);
     lines().Delete(0);
-    QVERIFY(announced());
     lines().Put(0, "c");
-    QVERIFY(announced());
-    // Typing is announced as before.
+    QCOMPARE(changes.count(), 4);
+    // Typing is announced by the control itself, as before.
     memo->show();
     memo->setFocus();
     QTest::keyClick(memo.get(), Qt::Key_Z);
-    QVERIFY(announced());
+    QCOMPARE(changes.count(), 5);
     QCOMPARE(lines().Text(), QString("zc\r\n"));
 }
 
