@@ -36,16 +36,11 @@ QRect AnchoredRect(const QRect &design, TAnchors anchors, const QSize &designPar
 }
 
 TAnchorLayout::TAnchorLayout(QWidget *parent, const QSize &designParent)
-    : QLayout(parent)
+    : TItemListLayout(parent)
     , FDesignParent(designParent) {
     setContentsMargins(0, 0, 0, 0);
     // Design positions count from the parent's outer corner, across its bevel.
     parent->setAttribute(Qt::WA_LayoutOnEntireRect);
-}
-
-TAnchorLayout::~TAnchorLayout() {
-    for (const TAnchored &anchored : FItems)
-        delete anchored.Item;
 }
 
 void TAnchorLayout::AddWidget(QWidget *widget, const QRect &design, TAnchors anchors) {
@@ -58,23 +53,6 @@ void TAnchorLayout::addItem(QLayoutItem *item) {
     const QRect design = item->widget() ? item->widget()->geometry() : item->geometry();
     FItems.push_back({item, design, akLeft | akTop});
     invalidate();
-}
-
-int TAnchorLayout::count() const {
-    return static_cast<int>(FItems.size());
-}
-
-QLayoutItem *TAnchorLayout::itemAt(int index) const {
-    return index >= 0 && index < count() ? FItems[static_cast<size_t>(index)].Item : nullptr;
-}
-
-QLayoutItem *TAnchorLayout::takeAt(int index) {
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem *item = FItems[static_cast<size_t>(index)].Item;
-    FItems.erase(FItems.begin() + index);
-    invalidate();
-    return item;
 }
 
 QSize TAnchorLayout::sizeHint() const {

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "app/ItemListLayout.h"
+
 #include <QFlags>
-#include <QLayout>
 #include <QRect>
 #include <QSize>
 
@@ -18,32 +19,28 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TAnchors)
 QRect AnchoredRect(const QRect &design, TAnchors anchors, const QSize &designParent,
                    const QSize &parent);
 
+// A control of a TAnchorLayout: where it was designed and which edges it keeps.
+struct TAnchored {
+    QLayoutItem *Item = nullptr;
+    QRect Design;
+    TAnchors Anchors;
+};
+
 // Places children at fixed design rectangles in the parent's whole rectangle (frame included,
 // as the design counts it) and moves them by their anchors when the parent is resized.
-class TAnchorLayout final : public QLayout {
+class TAnchorLayout final : public TItemListLayout<TAnchored> {
     Q_OBJECT
 
 public:
     TAnchorLayout(QWidget *parent, const QSize &designParent);
-    ~TAnchorLayout() override;
 
     void AddWidget(QWidget *widget, const QRect &design, TAnchors anchors);
 
     // Plain addWidget() keeps the control where it is, anchored left and top.
     void addItem(QLayoutItem *item) override;
-    int count() const override;
-    QLayoutItem *itemAt(int index) const override;
-    QLayoutItem *takeAt(int index) override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
 private:
-    struct TAnchored {
-        QLayoutItem *Item = nullptr;
-        QRect Design;
-        TAnchors Anchors;
-    };
-
     QSize FDesignParent;
-    std::vector<TAnchored> FItems;
 };

@@ -5,14 +5,9 @@
 #include <algorithm>
 
 TDockLayout::TDockLayout(QWidget *parent)
-    : QLayout(parent) {
+    : TItemListLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
     setSpacing(0);
-}
-
-TDockLayout::~TDockLayout() {
-    for (const TDocked &docked : FItems)
-        delete docked.Item;
 }
 
 void TDockLayout::AddWidget(QWidget *widget, TDock dock, int extent, const QMargins &margins) {
@@ -38,24 +33,7 @@ void TDockLayout::addItem(QLayoutItem *item) {
     invalidate();
 }
 
-int TDockLayout::count() const {
-    return static_cast<int>(FItems.size());
-}
-
-QLayoutItem *TDockLayout::itemAt(int index) const {
-    return index >= 0 && index < count() ? FItems[static_cast<size_t>(index)].Item : nullptr;
-}
-
-QLayoutItem *TDockLayout::takeAt(int index) {
-    if (index < 0 || index >= count())
-        return nullptr;
-    QLayoutItem *item = FItems[static_cast<size_t>(index)].Item;
-    FItems.erase(FItems.begin() + index);
-    invalidate();
-    return item;
-}
-
-std::vector<const TDockLayout::TDocked *> TDockLayout::PlacementOrder() const {
+std::vector<const TDocked *> TDockLayout::PlacementOrder() const {
     std::vector<const TDocked *> order;
     for (const TDock dock : {TDock::Top, TDock::Bottom, TDock::Right, TDock::Fill})
         for (const TDocked &docked : FItems)
@@ -71,14 +49,14 @@ int TDockLayout::ExtentOf(const TDocked &docked) {
     return docked.Dock == TDock::Right ? hint.width() : hint.height();
 }
 
-TDockLayout::TDocked *TDockLayout::Find(const QWidget *widget) {
+TDocked *TDockLayout::Find(const QWidget *widget) {
     const auto found = std::find_if(FItems.begin(), FItems.end(), [widget](const TDocked &docked) {
         return docked.Item->widget() == widget;
     });
     return found == FItems.end() ? nullptr : &*found;
 }
 
-const TDockLayout::TDocked *TDockLayout::Find(const QWidget *widget) const {
+const TDocked *TDockLayout::Find(const QWidget *widget) const {
     return const_cast<TDockLayout *>(this)->Find(widget);
 }
 
