@@ -10,10 +10,11 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-lineops}"
 runs="${RUNS:-3}"
 bench="$build/bench/bench_line_operations"
-if [ ! -x "$bench" ]; then
+if [ ! -f "$build/CMakeCache.txt" ]; then
     cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-    cmake --build "$build" -j2 --target bench_line_operations
 fi
+# Built every time, incrementally, so that the figures never come from a stale binary.
+cmake --build "$build" -j2 --target bench_line_operations
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
