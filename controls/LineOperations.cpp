@@ -1,8 +1,10 @@
 #include "controls/LineOperations.h"
 
 #include <QCollator>
-#include <QCollatorSortKey>
 #include <QLocale>
+
+#include <unicode/ucol.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <array>
@@ -10,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <future>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -228,79 +231,6 @@ std::string JoinInOrder(const std::vector<std::string_view> &items,
     return text;
 }
 
-// From this many items on, two threads share the work of the collator.
-constexpr std::size_t ParallelFrom = 32768;
-
-struct TKeyedItem {
-    QCollatorSortKey Key;
-    std::uint32_t Index;
-};
-
-// By key, then by position: a total order, so that sorting halves and merging them gives the
-// same order as sorting the whole.
-bool KeyedBefore(const TKeyedItem &a, const TKeyedItem &b) {
-    const int byKey = a.Key.compare(b.Key);
-    return byKey != 0 ? byKey < 0 : a.Index < b.Index;
-}
-
-// The items from begin to end with their sort keys, each computed once, in order. The keys
-// travel with the indexes, which saves a memory round trip per comparison.
-std::vector<TKeyedItem> KeyAndSort(const std::vector<std::string_view> &items, std::size_t begin,
-                                   std::size_t end, const QCollator &collator,
-                                   const TProgressTick &tick) {
-    std::vector<TKeyedItem> keyed;
-    keyed.reserve(end - begin);
-    for (std::size_t i = begin; i < end; ++i) {
-        const std::string_view item = items[i];
-        keyed.push_back(
-            {collator.sortKey(QString::fromUtf8(item.data(), static_cast<qsizetype>(item.size()))),
-             static_cast<std::uint32_t>(i)});
-        TickAfter(i - begin, tick);
-    }
-    std::sort(keyed.begin(), keyed.end(), KeyedBefore);
-    return keyed;
-}
-
-// A collator of its own, with the same settings, for another thread.
-QCollator SameCollator(const QCollator &collator) {
-    QCollator same(collator.locale());
-    same.setCaseSensitivity(collator.caseSensitivity());
-    same.setNumericMode(collator.numericMode());
-    same.setIgnorePunctuation(collator.ignorePunctuation());
-    return same;
-}
-
-// Order by the collator's sort keys; equal keys keep the items' order. Computing and comparing
-// sort keys is the costly part of sorting, so a long list is keyed and sorted in two halves at
-// once, a worker thread taking the upper half, and the halves are merged.
-std::vector<std::uint32_t> OrderByCollator(const std::vector<std::string_view> &items,
-                                           const QCollator &collator, const TProgressTick &tick) {
-    const std::size_t count = items.size();
-    std::vector<std::uint32_t> order;
-    order.reserve(count);
-    if (count < ParallelFrom || std::thread::hardware_concurrency() < 2) {
-        for (const TKeyedItem &keyed : KeyAndSort(items, 0, count, collator, tick))
-            order.push_back(keyed.Index);
-        return order;
-    }
-    const std::size_t half = count / 2;
-    std::future<std::vector<TKeyedItem>> upperHalf =
-        std::async(std::launch::async, [&items, half, count, own = SameCollator(collator)] {
-            return KeyAndSort(items, half, count, own, {});
-        });
-    const std::vector<TKeyedItem> lower = KeyAndSort(items, 0, half, collator, tick);
-    const std::vector<TKeyedItem> upper = upperHalf.get();
-    auto a = lower.begin();
-    auto b = upper.begin();
-    while (a != lower.end() && b != upper.end())
-        order.push_back(KeyedBefore(*b, *a) ? (b++)->Index : (a++)->Index);
-    for (; a != lower.end(); ++a)
-        order.push_back(a->Index);
-    for (; b != upper.end(); ++b)
-        order.push_back(b->Index);
-    return order;
-}
-
 bool IsAscii(std::string_view item) {
     std::size_t i = 0;
     for (; i + 8 <= item.size(); i += 8) {
@@ -312,6 +242,202 @@ bool IsAscii(std::string_view item) {
             return false;
     }
     return true;
+}
+
+// --- collation through ICU ---
+
+// What a QCollator would collate with, read on the calling thread.
+struct TCollationSettings {
+    QByteArray LocaleName;
+    bool CaseInsensitive = false;
+    bool NumericMode = false;
+    bool IgnorePunctuation = false;
+};
+
+TCollationSettings SettingsOf(const QCollator &collator) {
+    return {collator.locale().bcp47Name().replace('-', '_').toLatin1(),
+            collator.caseSensitivity() == Qt::CaseInsensitive, collator.numericMode(),
+            collator.ignorePunctuation()};
+}
+
+// An ICU collator set up as QCollator sets up its own, so that the sort keys order the items
+// as QCollator::compare does. One thread at a time may use it.
+class TIcuCollator final {
+public:
+    explicit TIcuCollator(const TCollationSettings &settings) {
+        UErrorCode status = U_ZERO_ERROR;
+        UCollator *collator = ucol_open(settings.LocaleName.constData(), &status);
+        if (U_FAILURE(status)) {
+            ucol_close(collator);
+            return;
+        }
+        FCollator.reset(collator);
+        // Strength secondary ignores letter case and keeps accents.
+        ucol_setAttribute(collator, UCOL_NORMALIZATION_MODE, UCOL_ON, &status);
+        ucol_setAttribute(collator, UCOL_STRENGTH,
+                          settings.CaseInsensitive ? UCOL_SECONDARY : UCOL_DEFAULT_STRENGTH,
+                          &status);
+        ucol_setAttribute(collator, UCOL_NUMERIC_COLLATION,
+                          settings.NumericMode ? UCOL_ON : UCOL_OFF, &status);
+        ucol_setAttribute(collator, UCOL_ALTERNATE_HANDLING,
+                          settings.IgnorePunctuation ? UCOL_SHIFTED : UCOL_NON_IGNORABLE, &status);
+        if (U_FAILURE(status))
+            FCollator.reset();
+    }
+
+    bool IsOpen() const { return FCollator != nullptr; }
+
+    // The item's sort key with its terminating 0 (the only 0 in it) at the end of keys.
+    void AppendKey(std::string_view item, std::vector<std::uint8_t> &keys) {
+        // QCollator::compare puts an empty text before every other one, even one of characters
+        // that collation ignores; a lone 0 is below every key of ICU's.
+        if (item.empty()) {
+            keys.push_back(0);
+            return;
+        }
+        const std::int32_t length = ToUtf16(item);
+        const std::size_t start = keys.size();
+        // A key rarely takes more than three bytes per UTF-16 unit; a longer one is asked for
+        // again with the room it needs.
+        std::size_t room = 3 * static_cast<std::size_t>(length) + 16;
+        for (;;) {
+            keys.resize(start + room);
+            const std::int32_t needed =
+                ucol_getSortKey(FCollator.get(), FUtf16.data(), length, keys.data() + start,
+                                static_cast<std::int32_t>(std::min<std::size_t>(room, INT32_MAX)));
+            if (static_cast<std::size_t>(needed) <= room) {
+                keys.resize(start + static_cast<std::size_t>(needed));
+                return;
+            }
+            room = static_cast<std::size_t>(needed);
+        }
+    }
+
+private:
+    // The item as UTF-16 in FUtf16; its length in units.
+    std::int32_t ToUtf16(std::string_view item) {
+        FUtf16.resize(std::max<std::size_t>(item.size(), 1));
+        if (IsAscii(item)) {
+            std::copy(item.begin(), item.end(), FUtf16.begin());
+            return static_cast<std::int32_t>(item.size());
+        }
+        // Malformed bytes become U+FFFD, as QString::fromUtf8 makes them.
+        UErrorCode status = U_ZERO_ERROR;
+        std::int32_t length = 0;
+        u_strFromUTF8WithSub(FUtf16.data(), static_cast<std::int32_t>(FUtf16.size()), &length,
+                             item.data(), static_cast<std::int32_t>(item.size()), 0xFFFD, nullptr,
+                             &status);
+        return length;
+    }
+
+    struct TClose {
+        void operator()(UCollator *collator) const { ucol_close(collator); }
+    };
+    std::unique_ptr<UCollator, TClose> FCollator;
+    std::vector<UChar> FUtf16;
+};
+
+// From this many items on, two threads share the work of the collator.
+constexpr std::size_t ParallelFrom = 32768;
+
+// An item and where its sort key lies in its keys; the key's first eight bytes, most
+// significant first, settle most comparisons without reading the key.
+struct TKeyedItem {
+    std::uint64_t Prefix;
+    std::uint64_t Offset;
+    std::uint32_t Length; // with the terminating 0
+    std::uint32_t Index;
+};
+
+// Sort keys of items one after another, each ended by its 0, and the items that point in.
+struct TKeyedRange {
+    std::vector<std::uint8_t> Keys;
+    std::vector<TKeyedItem> Items;
+};
+
+std::uint64_t BigEndianPrefix(const std::uint8_t *key, std::size_t length) {
+    std::uint64_t prefix = 0;
+    for (std::size_t i = 0; i < 8; ++i)
+        prefix = (prefix << 8) | (i < length ? key[i] : 0U);
+    return prefix;
+}
+
+// By key, then by position: a total order, so that sorting halves and merging them gives the
+// same order as sorting the whole. No key is a prefix of another, since each ends with its
+// only 0, so comparing up to the shorter length decides between different keys.
+bool KeyedBefore(const TKeyedItem &a, const std::uint8_t *aKeys, const TKeyedItem &b,
+                 const std::uint8_t *bKeys) {
+    if (a.Prefix != b.Prefix)
+        return a.Prefix < b.Prefix;
+    const std::size_t common = std::min(a.Length, b.Length);
+    if (common > 8) {
+        if (const int byKey = std::memcmp(aKeys + a.Offset + 8, bKeys + b.Offset + 8, common - 8);
+            byKey != 0)
+            return byKey < 0;
+    }
+    return a.Index < b.Index;
+}
+
+// The items from begin to end with their sort keys, each computed once, in order.
+TKeyedRange KeyAndSort(const std::vector<std::string_view> &items, std::size_t begin,
+                       std::size_t end, TIcuCollator &collator, const TProgressTick &tick) {
+    TKeyedRange range;
+    std::size_t bytes = 0;
+    for (std::size_t i = begin; i < end; ++i)
+        bytes += items[i].size();
+    range.Keys.reserve(bytes + bytes / 2 + 16 * (end - begin));
+    range.Items.reserve(end - begin);
+    for (std::size_t i = begin; i < end; ++i) {
+        const std::size_t offset = range.Keys.size();
+        collator.AppendKey(items[i], range.Keys);
+        const std::size_t length = range.Keys.size() - offset;
+        range.Items.push_back({BigEndianPrefix(range.Keys.data() + offset, length), offset,
+                               static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(i)});
+        TickAfter(i - begin, tick);
+    }
+    const std::uint8_t *keys = range.Keys.data();
+    std::sort(
+        range.Items.begin(), range.Items.end(),
+        [keys](const TKeyedItem &a, const TKeyedItem &b) { return KeyedBefore(a, keys, b, keys); });
+    return range;
+}
+
+// Order by the collator's sort keys; equal keys keep the items' order. Computing sort keys is
+// the costly part of sorting, so a long list is keyed and sorted in two halves at once, a
+// worker thread taking the upper half, and the halves are merged.
+std::vector<std::uint32_t> OrderByCollator(const std::vector<std::string_view> &items,
+                                           TIcuCollator &collator,
+                                           const TCollationSettings &settings,
+                                           const TProgressTick &tick) {
+    const std::size_t count = items.size();
+    std::vector<std::uint32_t> order;
+    order.reserve(count);
+    auto upperCollator = count >= ParallelFrom && std::thread::hardware_concurrency() >= 2
+                             ? std::make_unique<TIcuCollator>(settings)
+                             : nullptr;
+    if (!upperCollator || !upperCollator->IsOpen()) {
+        for (const TKeyedItem &keyed : KeyAndSort(items, 0, count, collator, tick).Items)
+            order.push_back(keyed.Index);
+        return order;
+    }
+    const std::size_t half = count / 2;
+    std::future<TKeyedRange> upperHalf =
+        std::async(std::launch::async, [&items, half, count, own = std::move(upperCollator)] {
+            return KeyAndSort(items, half, count, *own, {});
+        });
+    const TKeyedRange lower = KeyAndSort(items, 0, half, collator, tick);
+    const TKeyedRange upper = upperHalf.get();
+    const std::uint8_t *lowerKeys = lower.Keys.data();
+    const std::uint8_t *upperKeys = upper.Keys.data();
+    auto a = lower.Items.begin();
+    auto b = upper.Items.begin();
+    while (a != lower.Items.end() && b != upper.Items.end())
+        order.push_back(KeyedBefore(*b, upperKeys, *a, lowerKeys) ? (b++)->Index : (a++)->Index);
+    for (; a != lower.Items.end(); ++a)
+        order.push_back(a->Index);
+    for (; b != upper.Items.end(); ++b)
+        order.push_back(b->Index);
+    return order;
 }
 
 unsigned char LowerByte(char c) {
@@ -505,10 +631,14 @@ TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTi
 
 std::string SortItems(std::string_view text, const QCollator &collator, const TProgressTick &tick) {
     const std::vector<std::string_view> items = CollectItems(text);
-    const std::vector<std::uint32_t> order = collator.locale().language() == QLocale::C
-                                                 ? OrderByFoldedText(items, tick)
-                                                 : OrderByCollator(items, collator, tick);
-    return JoinInOrder(items, order);
+    if (collator.locale().language() == QLocale::C)
+        return JoinInOrder(items, OrderByFoldedText(items, tick));
+    const TCollationSettings settings = SettingsOf(collator);
+    TIcuCollator icuCollator(settings);
+    // Without collation data the items still come out sorted, as under C.
+    if (!icuCollator.IsOpen())
+        return JoinInOrder(items, OrderByFoldedText(items, tick));
+    return JoinInOrder(items, OrderByCollator(items, icuCollator, settings, tick));
 }
 
 std::string TrimItems(std::string_view text, const TProgressTick &tick) {

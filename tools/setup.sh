@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
     cmake g++ make pkg-config
-    qt6-base-dev libqscintilla2-qt6-dev libbenchmark-dev
+    qt6-base-dev libqscintilla2-qt6-dev libbenchmark-dev libicu-dev
     fonts-dejavu-core
     xvfb xauth xdotool xclip gawk
 )

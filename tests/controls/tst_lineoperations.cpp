@@ -118,6 +118,8 @@ private slots:
     void sortItemsIsAnOrderedPermutation_data();
     void sortItemsIsAnOrderedPermutation();
     void sortItemsOfALongListKeepsEqualItemsInTheirOrder();
+    void sortItemsAgreesWithQCollator_data();
+    void sortItemsAgreesWithQCollator();
     void trimItems_data();
     void trimItems();
     void removeEmptyItems_data();
@@ -198,8 +200,15 @@ void tst_LineOperations::sortItems_data() {
         << "en_US" << QByteArray("b\r\na\r\nc") << QByteArray("a\r\nb\r\nc\r\n");
     QTest::newRow("en_US: equal ignoring case keep their order")
         << "en_US" << QByteArray("b\r\nB\r\na\r\nA") << QByteArray("a\r\nA\r\nb\r\nB\r\n");
+    QTest::newRow("en_US: equal ignoring case keep their order, upper case first")
+        << "en_US" << QByteArray("B\r\nb\r\nA\r\na") << QByteArray("A\r\na\r\nB\r\nb\r\n");
     QTest::newRow("en_US: accents sort with their letter")
         << "en_US" << QByteArray("f\r\né\r\ne\r\nE") << QByteArray("e\r\nE\r\né\r\nf\r\n");
+    QTest::newRow("sv_SE: ä after z")
+        << "sv_SE" << QByteArray("ä\r\nz\r\na") << QByteArray("a\r\nz\r\nä\r\n");
+    QTest::newRow("en_US: decomposed é equals é")
+        << "en_US" << QByteArray("f\r\ne\xCC\x81\r\né\r\ne")
+        << QByteArray("e\r\ne\xCC\x81\r\né\r\nf\r\n");
     QTest::newRow("one item is written back") << "en_US" << QByteArray("a") << QByteArray("a\r\n");
     QTest::newRow("empty text") << "C" << QByteArray() << QByteArray();
 }
@@ -287,6 +296,58 @@ void tst_LineOperations::sortItemsOfALongListKeepsEqualItemsInTheirOrder() {
         }
         previousPosition = position;
     }
+}
+
+void tst_LineOperations::sortItemsAgreesWithQCollator_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<bool>("numericMode");
+    QTest::addColumn<bool>("ignorePunctuation");
+    QTest::addColumn<int>("count");
+    QTest::newRow("en_US, short list") << "en_US" << false << false << 300;
+    QTest::newRow("en_US, shared between threads") << "en_US" << false << false << 40000;
+    QTest::newRow("en_US, numeric") << "en_US" << true << false << 40000;
+    QTest::newRow("en_US, punctuation ignored") << "en_US" << false << true << 40000;
+    QTest::newRow("de_DE") << "de_DE" << false << false << 3000;
+    QTest::newRow("sv_SE") << "sv_SE" << false << false << 3000;
+    QTest::newRow("tr_TR") << "tr_TR" << false << false << 3000;
+}
+
+// Random items over letters of both cases, accents precomposed and combining, digits,
+// punctuation, blanks, other scripts and characters outside the BMP: neighbours must be in
+// order for a case-insensitive QCollator with the same settings.
+void tst_LineOperations::sortItemsAgreesWithQCollator() {
+    QFETCH(QString, locale);
+    QFETCH(bool, numericMode);
+    QFETCH(bool, ignorePunctuation);
+    QFETCH(int, count);
+    static const QStringList Pieces = {
+        "a", "A", "b", "B",  "e", "E", "z", "Z", "é",  "É",  "e\u0301", "ä",      "Ä",
+        "ö", "ß", "å", "ı",  "I", "i", "İ", "0", "1",  "9",  "10",      " ",      "-",
+        ".", "_", "@", "\t", "ω", "Ω", "ж", "Ж", "中", "日", "😀",       "\u00A0", "\u200B"};
+    std::mt19937 rng(static_cast<unsigned>(count) + (numericMode ? 1 : 0) +
+                     (ignorePunctuation ? 2 : 0));
+    QStringList items;
+    for (int i = 0; i < count; ++i) {
+        QString item;
+        const int length = static_cast<int>(rng() % 14);
+        for (int k = 0; k < length; ++k)
+            item += Pieces[rng() % Pieces.size()];
+        items << item;
+    }
+    QCollator collator{QLocale(locale)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    collator.setNumericMode(numericMode);
+    collator.setIgnorePunctuation(ignorePunctuation);
+    const QStringList sorted = SplitCrlf(Bytes(SortItems(View(JoinCrlf(items)), collator)));
+
+    QStringList expectedItems = items;
+    QStringList actualItems = sorted;
+    expectedItems.sort();
+    actualItems.sort();
+    QCOMPARE(actualItems, expectedItems);
+    for (qsizetype i = 0; i + 1 < sorted.size(); ++i)
+        QVERIFY2(collator.compare(sorted[i], sorted[i + 1]) <= 0,
+                 qPrintable(sorted[i] + " before " + sorted[i + 1]));
 }
 
 void tst_LineOperations::trimItems_data() {
