@@ -1,4 +1,5 @@
 #include "controls/LineOperations.h"
+#include "tests/TestHelpers.h"
 
 #include "util/TextUtils.h"
 
@@ -27,19 +28,6 @@ QByteArray JoinCrlf(const QStringList &items) {
     for (const QString &item : items)
         text += item.toUtf8() + "\r\n";
     return text;
-}
-
-bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
-    if (a.size() != b.size())
-        return false;
-    const auto fold = [](QChar c) {
-        return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 0x20) : c;
-    };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // Duplicate removal as the quadratic scan does it on UTF-16 texts: from the last item up, an

@@ -1,4 +1,5 @@
 #include "controls/VexilMemo.h"
+#include "tests/TestHelpers.h"
 
 #include "util/TextUtils.h"
 
@@ -25,19 +26,6 @@ void SetDocument(TVexilMemo &memo, const QByteArray &bytes) {
 
 QByteArray Document(const TVexilMemo &memo) {
     return Bytes(memo.Lines().Utf8());
-}
-
-bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
-    if (a.size() != b.size())
-        return false;
-    const auto fold = [](QChar c) {
-        return (c >= u'a' && c <= u'z') ? QChar(c.unicode() - 0x20) : c;
-    };
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    }
-    return true;
 }
 
 QString TrimControls(const QString &item) {

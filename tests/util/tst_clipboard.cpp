@@ -1,3 +1,4 @@
+#include "tests/TestHelpers.h"
 #include "util/Clipboard.h"
 #include "util/ClipboardBackend.h"
 #include "util/Exception.h"
@@ -11,19 +12,6 @@
 #include <stdexcept>
 
 namespace {
-
-template <typename Action> QString ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
-QString Units(std::initializer_list<char16_t> units) {
-    return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size()));
-}
 
 enum class TFailure { ReturnsFalse, ThrowsOwnError, ThrowsStdError };
 

@@ -1,3 +1,4 @@
+#include "tests/TestHelpers.h"
 #include "util/Exception.h"
 #include "util/FileHelpers.h"
 #include "util/MessageBoxes.h"
@@ -18,15 +19,6 @@
 #include <vector>
 
 namespace {
-
-template <typename Action> QString ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
 
 const QString Probe = QStringLiteral("WriteAccessTest.DeleteMe");
 const QString StringToFileHint =

@@ -1,22 +1,10 @@
+#include "tests/TestHelpers.h"
 #include "util/Exception.h"
 #include "util/TextUtils.h"
 
 #include <QtTest>
 
 namespace {
-
-template <typename Action> QString ErrorOf(Action action) {
-    try {
-        action();
-    } catch (const Exception &error) {
-        return error.Message();
-    }
-    return QString();
-}
-
-QString Units(std::initializer_list<char16_t> units) {
-    return QString(reinterpret_cast<const QChar *>(units.begin()), qsizetype(units.size()));
-}
 
 constexpr qsizetype TenMegabytes = 10 * 1024 * 1024;
 
