@@ -57,9 +57,8 @@ void TVexilMemo::RemoveEmptyLines() {
 void TVexilMemo::RemoveLastEmptyLine() {
     const std::string_view text = Lines().Utf8();
     const std::size_t length = LengthWithoutLastLineBreak(text);
-    // A copy: the view into the document does not outlive the replacement.
     if (length < text.size())
-        Lines().ReplaceUtf8(std::string(text.substr(0, length)));
+        Lines().ReplaceUtf8(text.substr(0, length));
 }
 
 void TVexilMemo::FilterLines(const QString &KeepText) {
