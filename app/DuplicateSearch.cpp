@@ -1,5 +1,7 @@
 #include "app/DuplicateSearch.h"
 
+#include "util/ByteFold.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,9 +12,6 @@
 #endif
 
 namespace {
-
-constexpr uint64_t Ones = 0x0101010101010101ULL;
-constexpr uint64_t HighBits = 0x8080808080808080ULL;
 
 constexpr uint32_t NoNext = 0xFFFFFFFFU;
 constexpr uint32_t Deleted = 0xFFFFFFFEU;
@@ -37,47 +36,17 @@ void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t 
 #endif
 }
 
-inline uint64_t Load(const char *p) {
-    uint64_t word;
-    std::memcpy(&word, p, sizeof word);
-    return word;
-}
-
-// The 1 to 7 bytes at p, zero-filled above; reads a whole word when the text has room for it.
-inline uint64_t LoadTail(const char *p, size_t length, const char *textEnd) {
-    if (textEnd - p >= 8)
-        return Load(p) & (~0ULL >> (64 - 8 * length));
-    uint64_t word = 0;
-    std::memcpy(&word, p, length);
-    return word;
-}
-
 // Lowest set bit marks the first zero byte (higher bits may be false positives).
 inline uint64_t ZeroBytes(uint64_t word) {
-    return (word - Ones) & ~word & HighBits;
-}
-
-// Folds the ASCII letters a-z of eight bytes to A-Z; bytes from 0x80 on are left alone.
-inline uint64_t FoldWord(uint64_t word) {
-    const uint64_t low7 = word & (0x7F * Ones);
-    const uint64_t fromA = low7 + (0x80 - 'a') * Ones;
-    const uint64_t pastZ = low7 + (0x80 - 'z' - 1) * Ones;
-    const uint64_t lower = (fromA ^ pastZ) & ~word & HighBits;
-    return word - (lower >> 2);
-}
-
-template <bool Fold> inline uint64_t Word(uint64_t word) {
-    if constexpr (Fold)
-        return FoldWord(word);
-    else
-        return word;
+    return (word - EveryByte) & ~word & HighBits;
 }
 
 // The first CR or LF at or after p, or end.
 inline const char *FindLineBreak(const char *p, const char *end) {
     while (end - p >= 8) {
-        const uint64_t word = Load(p);
-        const uint64_t hits = ZeroBytes(word ^ ('\n' * Ones)) | ZeroBytes(word ^ ('\r' * Ones));
+        const uint64_t word = LoadWord(p);
+        const uint64_t hits =
+            ZeroBytes(word ^ ('\n' * EveryByte)) | ZeroBytes(word ^ ('\r' * EveryByte));
         if (hits)
             return p + (std::countr_zero(hits) >> 3);
         p += 8;
@@ -94,43 +63,6 @@ inline const char *SkipLineBreak(const char *p, const char *end) {
     if (*p == '\r' && p + 1 < end && p[1] == '\n')
         return p + 2;
     return p + 1;
-}
-
-inline uint64_t Mum(uint64_t a, uint64_t b) {
-    const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-    return static_cast<uint64_t>(product) ^ static_cast<uint64_t>(product >> 64);
-}
-
-constexpr uint64_t K0 = 0xa0761d6478bd642fULL;
-constexpr uint64_t K1 = 0xe7037ed1a0b428dbULL;
-constexpr uint64_t K2 = 0x8ebc6af09c88c6e3ULL;
-
-template <bool Fold> uint64_t HashItem(const char *p, size_t length, const char *textEnd) {
-    uint64_t hash = K0 ^ length;
-    size_t i = 0;
-    for (; i + 16 <= length; i += 16)
-        hash = Mum(Word<Fold>(Load(p + i)) ^ K1, Word<Fold>(Load(p + i + 8)) ^ hash);
-    if (i + 8 <= length) {
-        hash = Mum(Word<Fold>(Load(p + i)) ^ K1, hash ^ K2);
-        i += 8;
-    }
-    if (i < length)
-        hash = Mum(Word<Fold>(LoadTail(p + i, length - i, textEnd)) ^ K2, hash ^ K1);
-    return Mum(hash ^ K1, length ^ K0);
-}
-
-template <bool Fold>
-bool EqualItems(const char *a, const char *aEnd, const char *b, const char *bEnd, size_t length) {
-    if constexpr (!Fold) {
-        return std::memcmp(a, b, length) == 0;
-    } else {
-        size_t i = 0;
-        for (; i + 8 <= length; i += 8)
-            if (FoldWord(Load(a + i)) != FoldWord(Load(b + i)))
-                return false;
-        return i == length || FoldWord(LoadTail(a + i, length - i, aEnd)) ==
-                                  FoldWord(LoadTail(b + i, length - i, bEnd));
-    }
 }
 
 } // namespace

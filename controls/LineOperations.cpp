@@ -1,5 +1,8 @@
 #include "controls/LineOperations.h"
 
+#include "util/ByteFold.h"
+#include "util/ByteLines.h"
+
 #include <QCollator>
 #include <QLocale>
 
@@ -87,66 +90,15 @@ std::size_t CountItems(std::string_view text) {
     return count;
 }
 
-std::vector<std::string_view> CollectItems(std::string_view text) {
-    std::vector<std::string_view> items;
-    items.reserve(CountItems(text));
-    TLineScanner lines(text);
-    std::string_view item, lineBreak;
-    while (lines.Next(item, lineBreak))
-        items.push_back(item);
-    return items;
-}
-
 // --- a-z folding on bytes, eight at a time ---
 
-constexpr std::uint64_t EveryByte = 0x0101010101010101ULL;
-
-// The eight bytes with a-z turned into A-Z and every other byte kept.
-std::uint64_t FoldWord(std::uint64_t word) {
-    // The low seven bits of every byte plus a bias set a byte's top bit exactly when the byte
-    // reaches the bias's bound; no byte carries into the next one.
-    const std::uint64_t low7 = word & (0x7F * EveryByte);
-    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * EveryByte;
-    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * EveryByte;
-    const std::uint64_t lowerCase = atLeastA & ~aboveZ & ~word & (0x80 * EveryByte);
-    return word - (lowerCase >> 2); // 0x80 >> 2 is the 0x20 between 'a' and 'A'
-}
-
-// Up to eight bytes as a word, zero-padded.
-std::uint64_t LoadWord(const char *bytes, std::size_t count = 8) {
-    std::uint64_t word = 0;
-    std::memcpy(&word, bytes, count);
-    return word;
-}
-
 std::uint64_t FoldedHash(std::string_view item) {
-    constexpr std::uint64_t Multiplier = 0x9E3779B97F4A7C15ULL;
-    std::uint64_t hash = item.size() * Multiplier;
-    std::size_t i = 0;
-    for (; i + 8 <= item.size(); i += 8)
-        hash = (std::rotl(hash, 29) ^ FoldWord(LoadWord(item.data() + i))) * Multiplier;
-    if (i < item.size())
-        hash = (std::rotl(hash, 29) ^ FoldWord(LoadWord(item.data() + i, item.size() - i))) *
-               Multiplier;
-    // Final avalanche, so that the table's index bits and the tag bits depend on every byte.
-    hash ^= hash >> 33;
-    hash *= 0xFF51AFD7ED558CCDULL;
-    hash ^= hash >> 33;
-    hash *= 0xC4CEB9FE1A85EC53ULL;
-    return hash ^ (hash >> 33);
+    return HashItem<true>(item.data(), item.size(), item.data() + item.size());
 }
 
 bool FoldedEqual(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    std::size_t i = 0;
-    for (; i + 8 <= a.size(); i += 8) {
-        if (FoldWord(LoadWord(a.data() + i)) != FoldWord(LoadWord(b.data() + i)))
-            return false;
-    }
-    const std::size_t rest = a.size() - i;
-    return rest == 0 ||
-           FoldWord(LoadWord(a.data() + i, rest)) == FoldWord(LoadWord(b.data() + i, rest));
+    return a.size() == b.size() &&
+           EqualItems<true>(a.data(), a.data() + a.size(), b.data(), b.data() + b.size(), a.size());
 }
 
 char FoldByte(char c) {
@@ -234,7 +186,7 @@ std::string JoinInOrder(const std::vector<std::string_view> &items,
 bool IsAscii(std::string_view item) {
     std::size_t i = 0;
     for (; i + 8 <= item.size(); i += 8) {
-        if (LoadWord(item.data() + i) & (0x80 * EveryByte))
+        if (LoadWord(item.data() + i) & HighBits)
             return false;
     }
     for (; i < item.size(); ++i) {
@@ -630,7 +582,7 @@ TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTi
 }
 
 std::string SortItems(std::string_view text, const QCollator &collator, const TProgressTick &tick) {
-    const std::vector<std::string_view> items = CollectItems(text);
+    const std::vector<std::string_view> items = SplitItems(text);
     if (collator.locale().language() == QLocale::C)
         return JoinInOrder(items, OrderByFoldedText(items, tick));
     const TCollationSettings settings = SettingsOf(collator);
