@@ -1,6 +1,6 @@
 #include "app/AppFolder.h"
 
-#include "util/Exception.h"
+#include "core/Exception.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,10 +1,10 @@
 // "Find duplicates": the handler of btnStart.
 
-#include "app/DuplicateSearch.h"
 #include "app/SearchUtils.h"
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
+#include "core/DuplicateSearch.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

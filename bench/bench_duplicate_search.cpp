@@ -4,7 +4,7 @@
 // Usage: bench_duplicate_search [benchmark flags] <data folder> <count>...
 
 #include "SearchBenchData.h"
-#include "app/DuplicateSearch.h"
+#include "core/DuplicateSearch.h"
 
 #include <benchmark/benchmark.h>
 

@@ -7,8 +7,8 @@
 // Without --input the list is generated into a temporary file and read back; --write-input only
 // writes the generated list, so that other tools can be timed on the same file.
 
-#include "controls/LineOperations.h"
 #include "controls/VexilMemo.h"
+#include "core/LineOperations.h"
 
 #include <benchmark/benchmark.h>
 

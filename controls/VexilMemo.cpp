@@ -1,7 +1,7 @@
 #include "controls/VexilMemo.h"
 
-#include "controls/TextCounting.h"
-#include "util/ByteLines.h"
+#include "core/ByteLines.h"
+#include "core/TextCounting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -2,8 +2,8 @@
 // bytes by the engine in LineOperations; the control is read once and, when something changed,
 // replaced once, so it never redraws per item.
 
-#include "controls/LineOperations.h"
 #include "controls/VexilMemo.h"
+#include "core/LineOperations.h"
 
 #include <QCollator>
 #include <QElapsedTimer>

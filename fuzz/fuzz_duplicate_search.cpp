@@ -1,6 +1,6 @@
 // Differential fuzzing of the duplicate search engine against the literal nested scan.
-#include "app/DuplicateSearch.h"
-#include "util/ByteLines.h"
+#include "core/ByteLines.h"
+#include "core/DuplicateSearch.h"
 
 #include <cstdint>
 #include <cstdlib>

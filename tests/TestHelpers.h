@@ -1,6 +1,6 @@
 #pragma once
 
-#include "util/Exception.h"
+#include "core/Exception.h"
 
 #include <QString>
 

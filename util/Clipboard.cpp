@@ -1,7 +1,7 @@
 #include "util/Clipboard.h"
 
+#include "core/Exception.h"
 #include "util/ClipboardBackend.h"
-#include "util/Exception.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

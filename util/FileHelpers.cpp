@@ -1,6 +1,6 @@
 #include "util/FileHelpers.h"
 
-#include "util/Exception.h"
+#include "core/Exception.h"
 #include "util/MessageBoxes.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "util/TextUtils.h"
 
-#include "util/Exception.h"
+#include "core/Exception.h"
 
 #include <QCoreApplication>
 #include <QFile>

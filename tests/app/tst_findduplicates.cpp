@@ -2,7 +2,7 @@
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
-#include "util/Exception.h"
+#include "core/Exception.h"
 
 #include <QCheckBox>
 #include <QGuiApplication>

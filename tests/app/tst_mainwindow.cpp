@@ -7,7 +7,7 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
-#include "util/Exception.h"
+#include "core/Exception.h"
 #include "util/MessageBoxes.h"
 
 #include <QAction>

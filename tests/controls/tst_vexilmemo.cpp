@@ -1,5 +1,5 @@
-#include "controls/TextCounting.h"
 #include "controls/VexilMemo.h"
+#include "core/TextCounting.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
+#include "core/Exception.h"
 #include "tests/TestHelpers.h"
 #include "util/Clipboard.h"
 #include "util/ClipboardBackend.h"
-#include "util/Exception.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
+#include "core/Exception.h"
 #include "tests/TestHelpers.h"
-#include "util/Exception.h"
 #include "util/TextUtils.h"
 
 #include <QtTest>

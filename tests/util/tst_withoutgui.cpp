@@ -1,5 +1,5 @@
+#include "core/Exception.h"
 #include "util/Clipboard.h"
-#include "util/Exception.h"
 #include "util/MessageBoxes.h"
 
 #include <QtTest>

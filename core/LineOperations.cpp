@@ -1,7 +1,7 @@
-#include "controls/LineOperations.h"
+#include "core/LineOperations.h"
 
-#include "util/ByteFold.h"
-#include "util/ByteLines.h"
+#include "core/ByteFold.h"
+#include "core/ByteLines.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,4 +1,4 @@
-#include "controls/TextCounting.h"
+#include "core/TextCounting.h"
 
 #include <QChar>
 

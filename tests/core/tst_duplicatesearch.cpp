@@ -1,4 +1,4 @@
-#include "app/DuplicateSearch.h"
+#include "core/DuplicateSearch.h"
 
 #include <QRandomGenerator>
 #include <QStringList>

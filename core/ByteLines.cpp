@@ -1,4 +1,4 @@
-#include "util/ByteLines.h"
+#include "core/ByteLines.h"
 
 #include <cstring>
 

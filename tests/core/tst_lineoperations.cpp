@@ -1,7 +1,5 @@
-#include "controls/LineOperations.h"
+#include "core/LineOperations.h"
 #include "tests/TestHelpers.h"
-
-#include "util/TextUtils.h"
 
 #include <QCollator>
 #include <QtTest>
@@ -116,7 +114,8 @@ private slots:
     void filterItems();
     void keepFirstItems_data();
     void keepFirstItems();
-    void lengthWithoutLastLineBreakMatchesRemoveLastLineBreak();
+    void lengthWithoutLastLineBreak_data();
+    void lengthWithoutLastLineBreak();
     void megabyteItems();
     void longLoopsTickNowAndThen();
     void loneCrBreaksOnALongText();
@@ -449,18 +448,26 @@ void tst_LineOperations::keepFirstItems() {
         QCOMPARE(Bytes(*result), expected);
 }
 
-void tst_LineOperations::lengthWithoutLastLineBreakMatchesRemoveLastLineBreak() {
-    const char Pieces[] = {'a', '\r', '\n'};
-    std::mt19937 rng(7);
-    for (int round = 0; round < 500; ++round) {
-        QByteArray text;
-        const int length = static_cast<int>(rng() % 5);
-        for (int i = 0; i < length; ++i)
-            text += Pieces[rng() % 3];
-        const QByteArray expected = RemoveLastLineBreak(QString::fromLatin1(text)).toLatin1();
-        QCOMPARE(text.left(static_cast<qsizetype>(LengthWithoutLastLineBreak(View(text)))),
-                 expected);
-    }
+void tst_LineOperations::lengthWithoutLastLineBreak_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("empty") << QByteArray() << QByteArray();
+    QTest::newRow("no break") << QByteArray("a") << QByteArray("a");
+    QTest::newRow("CR LF") << QByteArray("a\r\n") << QByteArray("a");
+    QTest::newRow("lone CR") << QByteArray("a\r") << QByteArray("a");
+    QTest::newRow("lone LF") << QByteArray("a\n") << QByteArray("a");
+    QTest::newRow("LF CR, both go") << QByteArray("a\n\r") << QByteArray("a");
+    QTest::newRow("CR CR, both go") << QByteArray("a\r\r") << QByteArray("a");
+    QTest::newRow("two CR LF, one goes") << QByteArray("a\r\n\r\n") << QByteArray("a\r\n");
+    QTest::newRow("three LF, two go") << QByteArray("\n\n\n") << QByteArray("\n");
+    QTest::newRow("only CR LF") << QByteArray("\r\n") << QByteArray();
+    QTest::newRow("break inside") << QByteArray("a\r\nb") << QByteArray("a\r\nb");
+}
+
+void tst_LineOperations::lengthWithoutLastLineBreak() {
+    QFETCH(QByteArray, text);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(text.left(static_cast<qsizetype>(LengthWithoutLastLineBreak(View(text)))), expected);
 }
 
 void tst_LineOperations::megabyteItems() {

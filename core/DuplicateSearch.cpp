@@ -1,6 +1,6 @@
-#include "app/DuplicateSearch.h"
+#include "core/DuplicateSearch.h"
 
-#include "util/ByteFold.h"
+#include "core/ByteFold.h"
 
 #include <algorithm>
 #include <bit>
