@@ -5,6 +5,7 @@ packages=(
     cmake g++ make pkg-config
     qt6-base-dev libqscintilla2-qt6-dev libbenchmark-dev libicu-dev
     fonts-dejavu-core
+    libqt6svg6 desktop-file-utils librsvg2-bin x11-utils
     xvfb xauth xdotool xclip gawk
 )
 missing=()

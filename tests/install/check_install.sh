@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh user prefix (no root needed) and checks what a desktop sees:
+# the program in bin/, a menu entry that validates and opens text files with it, and an icon
+# that a real SVG renderer draws; then starts the installed program in the X server and checks
+# that its window carries the icon.
+# Usage (the X server comes from xvfb-run): check_install.sh <build folder>
+set -euo pipefail
+
+build=$1
+for tool in desktop-file-validate rsvg-convert xdotool xprop; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+prefix=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$prefix"
+}
+trap cleanup EXIT
+fail() {
+    echo "FAIL: $*"
+    exit 1
+}
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+program="$prefix/bin/twinsift"
+entry="$prefix/share/applications/twinsift.desktop"
+icon="$prefix/share/icons/hicolor/scalable/apps/twinsift.svg"
+[ -x "$program" ] || fail "no program at $program"
+[ -f "$entry" ] || fail "no menu entry at $entry"
+[ -f "$icon" ] || fail "no icon at $icon"
+
+desktop-file-validate "$entry" || fail "the menu entry does not validate"
+grep -qx 'Exec=twinsift %F' "$entry" || fail "the menu entry does not start twinsift with files"
+grep -qx 'Icon=twinsift' "$entry" || fail "the menu entry does not name the installed icon"
+grep -q '^MimeType=.*text/plain;' "$entry" || fail "the menu entry does not open text/plain"
+
+rsvg-convert -w 48 -h 48 "$icon" -o "$prefix/icon.png" || fail "the icon does not render"
+[ -s "$prefix/icon.png" ] || fail "the icon renders empty"
+
+QT_QPA_PLATFORM=xcb "$program" >"$prefix/app.log" 2>&1 &
+pid=$!
+wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Twinsift$' | head -n 1) ||
+    fail "the installed program showed no window"
+# _NET_WM_ICON holds width, height and the pixels of each icon size the window offers.
+icon_words=$(xprop -id "$wid" _NET_WM_ICON | tr ',' '\n' | wc -l)
+[ "$icon_words" -gt 2 ] || fail "the window carries no icon: $(xprop -id "$wid" _NET_WM_ICON)"
+echo "PASS: installed into a user prefix; entry, icon and window icon checked"
