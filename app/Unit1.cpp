@@ -130,6 +130,9 @@ void TfrmTwinsift::CreateLogPane() {
     Panel2 = Named(new TPanel(this), "Panel2");
     Label1 = NewLabel(Panel2, "Label1", QStringLiteral("Log :"));
     Log = Named(new TRichLog(Panel2), "Log");
+    // The log's own font: the window's family at 8 points, for every style the log defines.
+    Log->setFont(font());
+    Log->SetMaxLength(TRichLog::DefaultMaxLength);
     Log->setWrapMode(QsciScintilla::WrapNone);
     Log->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0UL);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -1,12 +1,77 @@
 #pragma once
 
 #include "controls/PlainScintilla.h"
+#include "controls/RichEditStyles.h"
 
-// The log's text view. Lines are reached through the line list.
-// Lines are appended in bulk, so hundreds of thousands of them stay cheap.
+#include <QByteArray>
+
+#include <functional>
+
+// A rich text view for logs: lines are appended in the colour and weight chosen for inserted
+// text, and keep them whatever is added after. Lines are appended in bulk through the line
+// list, so hundreds of thousands of them stay cheap.
 class TVexilRichEdit : public TPlainScintilla {
     Q_OBJECT
 
 public:
+    // The largest text the view takes by default, in characters.
+    static constexpr int DefaultMaxLength = 2147483632;
+
     explicit TVexilRichEdit(QWidget *AOwner = nullptr);
+
+    // The owner's notifications, each with the view as sender.
+    std::function<void(QObject *Sender)> OnClick;
+    std::function<void(QObject *Sender)> OnDblClick;
+    std::function<void(QObject *Sender)> OnResize;
+
+    // Selects the whole text and copies it; the whole text stays selected.
+    void CopyAll();
+    // Every CR and every LF becomes a blank, so the text becomes exactly one new last line.
+    void Add(const QString &s);
+    // Every NUL becomes a blank; the text becomes the new last line (lines if it holds line
+    // breaks), formatted as InsertColor and InsertBold say. Throws Exception when the view
+    // would grow beyond MaxLength.
+    void AddFormated(QString s);
+    // Scrolls to the bottom when the event loop next runs; calls made before then scroll once.
+    void ScrollDown();
+    // Empties the view.
+    void Clear();
+
+    // Formatting of the text added from now on. Until either is set, added text takes the
+    // view's default style.
+    TColor InsertColor() const { return FInsertColor; }
+    void SetInsertColor(TColor Color);
+    bool InsertBold() const { return FInsertBold; }
+    void SetInsertBold(bool Bold);
+
+    // How line Line looks (for an empty line, its line break).
+    TTextAttributes LineAttributes(int Line) const;
+
+    // The largest text the view takes, in UTF-16 code units.
+    int MaxLength() const { return FMaxLength; }
+    void SetMaxLength(int Length) { FMaxLength = Length; }
+
+    // The whole content as an RTF document: one paragraph per line, every run of text in its
+    // colour and weight.
+    QByteArray Rtf() const;
+
+protected:
+    void customEvent(QEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+
+private:
+    void RequireRoom(qsizetype Units) const;
+    void StyleRange(long Start, long Length, int Style);
+
+    TRichEditStyles FStyles;
+    TColor FInsertColor = clBlack;
+    bool FInsertBold = false;
+    bool FInsertFormatted = false;
+    int FMaxLength = DefaultMaxLength;
+    bool FScrollPending = false;
+    bool FLeftPressed = false;
 };

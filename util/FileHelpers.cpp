@@ -2,6 +2,7 @@
 
 #include "core/Exception.h"
 #include "util/MessageBoxes.h"
+#include "util/TextUtils.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,21 +90,6 @@ void WriteAll(QFileDevice &File, const QByteArray &Data, TWriteOutcome &Outcome)
         Outcome.WriteError = File.errorString();
 }
 
-// Text as UTF-8; a lone surrogate, which has no UTF-8 form, becomes U+FFFD.
-QByteArray ToUtf8(const QString &Text) {
-    if (Text.isValidUtf16())
-        return Text.toUtf8();
-    QString repaired = Text;
-    for (qsizetype i = 0; i < repaired.size(); ++i) {
-        const QChar ch = repaired[i];
-        if (ch.isHighSurrogate() && i + 1 < repaired.size() && repaired[i + 1].isLowSurrogate())
-            ++i;
-        else if (ch.isSurrogate())
-            repaired[i] = QChar::ReplacementCharacter;
-    }
-    return repaired.toUtf8();
-}
-
 TWriteOutcome WriteWhole(const QString &FileName, const QByteArray &Data) {
     TWriteOutcome outcome;
     if (!IsReplaceable(FileName)) {
@@ -130,6 +116,14 @@ TWriteOutcome WriteWhole(const QString &FileName, const QByteArray &Data) {
     if (!file.commit())
         outcome.Error = CannotCreateText(FileName, file.errorString());
     return outcome;
+}
+
+// Why Data could not become the whole content of FileName, or empty when it did.
+QString ReplaceError(const QString &FileName, const QByteArray &Data) {
+    const TWriteOutcome outcome = WriteWhole(FileName, Data);
+    if (!outcome.Error.isEmpty() || outcome.Complete)
+        return outcome.Error;
+    return CannotCreateText(FileName, outcome.WriteError);
 }
 
 TWriteOutcome Append(const QString &FileName, const QByteArray &Data) {
@@ -269,12 +263,8 @@ bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite,
         return true;
 
     QString error = WriteTextFileObstacle(FileName);
-    if (error.isEmpty()) {
-        const TWriteOutcome outcome = WriteWhole(FileName, ToUtf8(Text));
-        error = outcome.Error;
-        if (error.isEmpty() && !outcome.Complete)
-            error = CannotCreateText(FileName, outcome.WriteError);
-    }
+    if (error.isEmpty())
+        error = ReplaceError(FileName, ToUtf8(Text));
     if (error.isEmpty())
         return true;
     if (ShowErrors)
@@ -283,4 +273,10 @@ bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite,
                                  "antivirus programs are also known to be the reason for this "
                                  "error."));
     return false;
+}
+
+void ReplaceFileContent(const QString &FileName, const QByteArray &Data) {
+    const QString error = ReplaceError(FileName, Data);
+    if (!error.isEmpty())
+        throw Exception(error);
 }

@@ -186,3 +186,18 @@ int PosInsensitive(const QString &SubText, const QString &Text) {
     const QString haystack = FoldAsciiLetters(Text);
     return int(FindLinear(needle, haystack) + 1);
 }
+
+QByteArray ToUtf8(const QString &Text) {
+
+    if (Text.isValidUtf16())
+        return Text.toUtf8();
+    QString repaired = Text;
+    for (qsizetype i = 0; i < repaired.size(); ++i) {
+        const QChar ch = repaired[i];
+        if (ch.isHighSurrogate() && i + 1 < repaired.size() && repaired[i + 1].isLowSurrogate())
+            ++i;
+        else if (ch.isSurrogate())
+            repaired[i] = QChar::ReplacementCharacter;
+    }
+    return repaired.toUtf8();
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -34,3 +35,6 @@ QString LastChar(const QString &Text);
 // 1-based position of SubText in Text with only a-z folded to A-Z; 0 when absent or either is
 // empty.
 int PosInsensitive(const QString &SubText, const QString &Text);
+
+// Text as UTF-8; a lone surrogate, which has no UTF-8 form, becomes U+FFFD.
+QByteArray ToUtf8(const QString &Text);

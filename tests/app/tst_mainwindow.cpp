@@ -462,6 +462,12 @@ void tst_MainWindow::logSettings() {
     QCOMPARE(log->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(log->verticalScrollBar()->isVisible());
     QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 0L);
+    QCOMPARE(log->MaxLength(), 2147483632);
+    // The window's family at 8 points, also for the text Scintilla draws.
+    QCOMPARE(log->font().family(), window->font().family());
+    QCOMPARE(log->font().pointSize(), 8);
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL),
+             8L * QsciScintillaBase::SC_FONT_SIZE_MULTIPLIER);
 }
 
 void tst_MainWindow::tabOrder() {

@@ -1,4 +1,5 @@
 #include "core/Exception.h"
+#include "tests/FileTestHelpers.h"
 #include "tests/TestHelpers.h"
 #include "util/FileHelpers.h"
 #include "util/MessageBoxes.h"
@@ -28,13 +29,6 @@ const QString WriteTextFileHint =
     QStringLiteral("\r\n\r\nFile may be read-only, hidden or locked by other programs. Some "
                    "antivirus programs are also known to be the reason for this error.");
 
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray("<unreadable>");
-    return file.readAll();
-}
-
 bool Write(const QString &path, const QByteArray &data) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
@@ -62,31 +56,6 @@ QString ReadOnlyFile(const QString &folder) {
 QString LongPath(int bytes) {
     return QLatin1Char('/') + QString(bytes - 1, u'a');
 }
-
-// Lets a test make writes fail as on a full disk: files cannot grow past the limit.
-class TFileSizeLimit final {
-public:
-    explicit TFileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &FPrevious);
-        FPreviousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limited = FPrevious;
-        limited.rlim_cur = bytes;
-        FActive = ::setrlimit(RLIMIT_FSIZE, &limited) == 0;
-    }
-    ~TFileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &FPrevious);
-        std::signal(SIGXFSZ, FPreviousHandler);
-    }
-    TFileSizeLimit(const TFileSizeLimit &) = delete;
-    TFileSizeLimit &operator=(const TFileSizeLimit &) = delete;
-
-    bool Active() const { return FActive; }
-
-private:
-    rlimit FPrevious{};
-    void (*FPreviousHandler)(int) = SIG_DFL;
-    bool FActive = false;
-};
 
 } // namespace
 

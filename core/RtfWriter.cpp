@@ -1,0 +1,193 @@
+#include "core/RtfWriter.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace {
+
+constexpr char32_t ReplacementCharacter = 0xFFFD;
+
+void AppendNumber(QByteArray &Out, int Number) {
+    Out += QByteArray::number(Number);
+}
+
+// One UTF-16 code unit as \uN with N signed, as RTF wants it, followed by the '?' that a
+// reader without Unicode shows instead. The '?' is written as the escape \'3f: some readers
+// skip the whole word after \uN, and a bare '?' would take the following text with it.
+void AppendUnicodeUnit(QByteArray &Out, char16_t Unit) {
+    Out += "\\u";
+    AppendNumber(Out, static_cast<int16_t>(Unit));
+    Out += "\\'3f";
+}
+
+void AppendCodePoint(QByteArray &Out, char32_t CodePoint) {
+    if (CodePoint > 0xFFFF) {
+        const char32_t offset = CodePoint - 0x10000;
+        AppendUnicodeUnit(Out, static_cast<char16_t>(0xD800 + (offset >> 10)));
+        AppendUnicodeUnit(Out, static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
+    } else {
+        AppendUnicodeUnit(Out, static_cast<char16_t>(CodePoint));
+    }
+}
+
+void AppendAscii(QByteArray &Out, char Ch) {
+    static constexpr char Hex[] = "0123456789abcdef";
+    switch (Ch) {
+    case '\\':
+    case '{':
+    case '}':
+        Out += '\\';
+        Out += Ch;
+        return;
+    case '\t':
+        Out += "\\tab ";
+        return;
+    default:
+        break;
+    }
+    if (static_cast<unsigned char>(Ch) < 0x20 || Ch == 0x7F) {
+        Out += "\\'";
+        Out += Hex[(Ch >> 4) & 0xF];
+        Out += Hex[Ch & 0xF];
+        return;
+    }
+    Out += Ch;
+}
+
+bool IsPlainAscii(unsigned char Byte) {
+    return Byte >= 0x20 && Byte < 0x7F && Byte != '\\' && Byte != '{' && Byte != '}';
+}
+
+bool IsContinuation(unsigned char Byte) {
+    return (Byte & 0xC0) == 0x80;
+}
+
+// Decodes the UTF-8 sequence at Utf8[Index], advancing Index; a malformed sequence gives
+// U+FFFD for its first byte.
+char32_t DecodeUtf8(std::string_view Utf8, size_t &Index) {
+    const auto lead = static_cast<unsigned char>(Utf8[Index]);
+    int length = 0;
+    char32_t codePoint = 0;
+    char32_t least = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        codePoint = lead & 0x1F;
+        least = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        codePoint = lead & 0x0F;
+        least = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        codePoint = lead & 0x07;
+        least = 0x10000;
+    }
+    if (length == 0 || Index + length > Utf8.size()) {
+        ++Index;
+        return ReplacementCharacter;
+    }
+    for (int i = 1; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(Utf8[Index + i]);
+        if (!IsContinuation(byte)) {
+            ++Index;
+            return ReplacementCharacter;
+        }
+        codePoint = (codePoint << 6) | (byte & 0x3F);
+    }
+    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+        ++Index;
+        return ReplacementCharacter;
+    }
+    Index += length;
+    return codePoint;
+}
+
+// Text with RTF's special characters escaped and everything outside ASCII as Unicode escapes.
+void AppendEscaped(QByteArray &Out, std::string_view Utf8) {
+    size_t i = 0;
+    while (i < Utf8.size()) {
+        const size_t plainStart = i;
+        while (i < Utf8.size() && IsPlainAscii(static_cast<unsigned char>(Utf8[i])))
+            ++i;
+        if (i > plainStart)
+            Out.append(Utf8.data() + plainStart, static_cast<qsizetype>(i - plainStart));
+        if (i == Utf8.size())
+            break;
+        if (static_cast<unsigned char>(Utf8[i]) < 0x80)
+            AppendAscii(Out, Utf8[i++]);
+        else
+            AppendCodePoint(Out, DecodeUtf8(Utf8, i));
+    }
+}
+
+QByteArray EscapedFontName(const QString &Name) {
+    QByteArray out;
+    const QByteArray utf8 = Name.toUtf8();
+    AppendEscaped(out, {utf8.constData(), static_cast<size_t>(utf8.size())});
+    // A ';' would end the name in the font table.
+    out.replace(';', ' ');
+    return out;
+}
+
+} // namespace
+
+TRtfWriter::TRtfWriter(const QString &FontName, int FontSize)
+    : FFontName(EscapedFontName(FontName))
+    , FFontSize(std::max(FontSize, 1)) {}
+
+int TRtfWriter::ColorIndex(TColor Color) {
+    // Colour table entry 0 is the reader's automatic colour; ours start at 1.
+    const auto found = std::find(FColors.begin(), FColors.end(), Color);
+    if (found != FColors.end())
+        return static_cast<int>(found - FColors.begin()) + 1;
+    FColors.push_back(Color);
+    return static_cast<int>(FColors.size());
+}
+
+void TRtfWriter::AddRun(std::string_view Utf8, TColor Color, bool Bold) {
+    Color &= 0xFFFFFF;
+    bool formatted = false;
+    if (FColorIndex == 0 || Color != FColor) {
+        FColor = Color;
+        FColorIndex = ColorIndex(Color);
+        FBody += "\\cf";
+        AppendNumber(FBody, FColorIndex);
+        formatted = true;
+    }
+    if (Bold != FBold) {
+        FBold = Bold;
+        FBody += Bold ? "\\b" : "\\b0";
+        formatted = true;
+    }
+    // The blank ends the control word; it is not part of the text.
+    if (formatted)
+        FBody += ' ';
+    AppendEscaped(FBody, Utf8);
+}
+
+void TRtfWriter::EndParagraph() {
+    FBody += "\\par\r\n";
+}
+
+QByteArray TRtfWriter::Document() const {
+    QByteArray out;
+    out.reserve(FBody.size() + 256 + 24 * static_cast<qsizetype>(FColors.size()));
+    out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 ";
+    out += FFontName;
+    out += ";}}\r\n{\\colortbl ;";
+    for (const TColor color : FColors) {
+        out += "\\red";
+        AppendNumber(out, RedOf(color));
+        out += "\\green";
+        AppendNumber(out, GreenOf(color));
+        out += "\\blue";
+        AppendNumber(out, BlueOf(color));
+        out += ';';
+    }
+    out += "}\r\n\\pard\\plain\\f0\\fs";
+    AppendNumber(out, FFontSize);
+    out += "\r\n";
+    out += FBody;
+    out += "}\r\n";
+    return out;
+}

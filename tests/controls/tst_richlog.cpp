@@ -1,0 +1,696 @@
+#include "controls/VexilLog.h"
+#include "core/Exception.h"
+#include "tests/FileTestHelpers.h"
+#include "tests/TestHelpers.h"
+#include "tests/UnrtfReader.h"
+#include "util/DateTimeText.h"
+#include "util/FileHelpers.h"
+#include "util/MessageBoxes.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <array>
+#include <climits>
+#include <optional>
+
+namespace {
+
+// A log whose indentation a test can set, as a derived log would.
+class TTestLog : public TRichLog {
+public:
+    using TRichLog::TRichLog;
+    void SetIndent(int value) { Indent = value; }
+    int GetIndent() const { return Indent; }
+};
+
+using TAddOperation = void (TRichLog::*)(const QString &);
+
+// Levels 1 to 6.
+constexpr std::array<TAddOperation, 6> LevelOperations = {&TRichLog::AddVerb, &TRichLog::AddHint,
+                                                          &TRichLog::AddInfo, &TRichLog::AddPath,
+                                                          &TRichLog::AddWarn, &TRichLog::AddError};
+constexpr std::array<TColor, 6> LevelColors = {clGray, clGray, clBlack, clBlue, clOrange, clRed};
+
+// Calls one of the always-shown operations by name.
+void AddAlways(TRichLog &log, const QString &operation, const QString &message) {
+    if (operation == QLatin1String("AddMsg"))
+        log.AddMsg(message);
+    else if (operation == QLatin1String("AddBold"))
+        log.AddBold(message);
+    else if (operation == QLatin1String("AddColorMsg"))
+        log.AddColorMsg(message, clBlue);
+    else if (operation == QLatin1String("AddDateStamp"))
+        log.AddDateStamp();
+    else if (operation == QLatin1String("AddEmptyRow"))
+        log.AddEmptyRow();
+}
+
+bool operator==(const TTextAttributes &a, const TTextAttributes &b) {
+    return a.Color == b.Color && a.Bold == b.Bold;
+}
+
+} // namespace
+
+// The log view: kinds, colours and weights, filters, time and indentation, scrolling, the
+// maximum length and both file operations.
+class tst_RichLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void defaults();
+    void levelledKinds_data();
+    void levelledKinds();
+    void verbosityIsReadOnEachCall();
+    void emptyMessages_data();
+    void emptyMessages();
+    void alwaysShownKinds_data();
+    void alwaysShownKinds();
+    void addMsgLvl_data();
+    void addMsgLvl();
+    void addInteger_data();
+    void addInteger();
+    void messageBecomesOneLine_data();
+    void messageBecomesOneLine();
+    void addFormatedKeepsLineBreaks();
+    void timeAndIndent_data();
+    void timeAndIndent();
+    void dateStampAndEmptyRowCarryNoTime();
+    void boldCoversTheWholeLineOnly();
+    void linesKeepTheirLook();
+    void stylesAreTakenBackWhenTextIsGone();
+    void tooManyColoursTakeTheNearestOne();
+    void bulkLinesTakeTheDefaultStyle();
+    void autoScrollIsQueued();
+    void noScrollWithoutAutoScroll();
+    void addingDropsTheSelection();
+    void copyAllSelectsEverything();
+    void notifications();
+    void maxLength();
+    void saveAsRtfReadByUnrtf();
+    void saveAsRtfIgnoresTheExtension();
+    void fileOperationsWithoutWriteAccess_data();
+    void fileOperationsWithoutWriteAccess();
+    void failedSaveAsRtfKeepsTheOldFile();
+    void appendToFileCreatesANewFile();
+    void appendToFileLeavesAnExistingFile();
+    void failedAppendToFileIsSilent();
+
+private:
+    QStringList Lines() const { return log->Lines().Items(); }
+    // Whether every character of line, and its line break, looks like this.
+    bool LineLooks(int line, const TTextAttributes &look) const;
+    bool LastLineVisible() const;
+
+    std::unique_ptr<QWidget> window;
+    TTestLog *log = nullptr;
+    QTemporaryDir folder;
+    QList<TMessageBoxRequest> boxes;
+    std::optional<TScopedMessageBoxPresenter> recorder;
+};
+
+void tst_RichLog::initTestCase() {
+    QVERIFY(folder.isValid());
+}
+
+void tst_RichLog::init() {
+    boxes.clear();
+    recorder.emplace([this](const TMessageBoxRequest &request) { boxes.append(request); });
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    log = new TTestLog(window.get());
+    layout->addWidget(log);
+    window->resize(300, 200);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void tst_RichLog::cleanup() {
+    window.reset();
+    recorder.reset();
+}
+
+bool tst_RichLog::LineLooks(int line, const TTextAttributes &look) const {
+    if (!(log->LineAttributes(line) == look))
+        return false;
+    const long start = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
+    const long end = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
+    const int style = int(log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, start));
+    for (long position = start; position < end; ++position) {
+        if (log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position) != style)
+            return false;
+    }
+    return true;
+}
+
+bool tst_RichLog::LastLineVisible() const {
+    const long first = log->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const long onScreen = log->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const long lines = log->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT);
+    return first > 0 && first + onScreen >= lines - 1;
+}
+
+void tst_RichLog::defaults() {
+    QCOMPARE(log->AutoScroll(), true);
+    QCOMPARE(log->Verbosity(), 2);
+    QCOMPARE(log->InsertTime(), false);
+    QCOMPARE(log->GetIndent(), 0);
+    QCOMPARE(log->MaxLength(), 2147483632);
+    QCOMPARE(log->wrapMode(), QsciScintilla::WrapNone);
+    QCOMPARE(log->property("AutoScroll").toBool(), true);
+    QCOMPARE(log->property("Verbosity").toInt(), 2);
+    QCOMPARE(log->property("InsertTime").toBool(), false);
+    QVERIFY(Lines().isEmpty());
+}
+
+void tst_RichLog::levelledKinds_data() {
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("verbosity");
+
+    static const char *const names[] = {"AddVerb", "AddHint", "AddInfo",
+                                        "AddPath", "AddWarn", "AddError"};
+    for (int level = 1; level <= 6; ++level) {
+        for (const int verbosity : {INT_MIN, -1, 0, 1, 2, 3, 4, 5, 6, 7, INT_MAX})
+            QTest::addRow("%s, Verbosity %d", names[level - 1], verbosity) << level << verbosity;
+    }
+}
+
+void tst_RichLog::levelledKinds() {
+    QFETCH(int, level);
+    QFETCH(int, verbosity);
+    log->SetVerbosity(verbosity);
+    (log->*LevelOperations[size_t(level - 1)])(QStringLiteral("message"));
+    if (verbosity > level) {
+        QVERIFY(Lines().isEmpty());
+        return;
+    }
+    QCOMPARE(Lines(), QStringList{"message"});
+    QVERIFY(LineLooks(0, {LevelColors[size_t(level - 1)], false}));
+}
+
+void tst_RichLog::verbosityIsReadOnEachCall() {
+    log->AddInfo(QStringLiteral("shown"));
+    log->SetVerbosity(4);
+    log->AddInfo(QStringLiteral("dropped"));
+    log->AddPath(QStringLiteral("path"));
+    log->SetVerbosity(3);
+    log->AddInfo(QStringLiteral("shown again"));
+    QCOMPARE(Lines(), (QStringList{"shown", "path", "shown again"}));
+}
+
+void tst_RichLog::emptyMessages_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<TColor>("color");
+    QTest::addColumn<bool>("bold");
+
+    QTest::newRow("AddMsg") << "AddMsg" << 1 << clBlack << false;
+    QTest::newRow("AddBold") << "AddBold" << 1 << clBlack << true;
+    QTest::newRow("AddColorMsg") << "AddColorMsg" << 1 << clBlue << false;
+    QTest::newRow("AddEmptyRow") << "AddEmptyRow" << 1 << clBlack << false;
+}
+
+void tst_RichLog::emptyMessages() {
+    QFETCH(QString, operation);
+    QFETCH(int, lines);
+    QFETCH(TColor, color);
+    QFETCH(bool, bold);
+    log->SetVerbosity(1);
+    // The levelled kinds add nothing for an empty message, at any verbosity.
+    for (const TAddOperation add : LevelOperations)
+        (log->*add)(QString());
+    log->AddMsgLvl(QString(), 5);
+    QVERIFY(Lines().isEmpty());
+
+    AddAlways(*log, operation, QString());
+    QCOMPARE(Lines(), QStringList(lines, QString()));
+    QVERIFY(LineLooks(0, {color, bold}));
+}
+
+void tst_RichLog::alwaysShownKinds_data() {
+    QTest::addColumn<int>("verbosity");
+    QTest::newRow("7") << 7;
+    QTest::newRow("huge") << INT_MAX;
+}
+
+void tst_RichLog::alwaysShownKinds() {
+    QFETCH(int, verbosity);
+    log->SetVerbosity(verbosity);
+    log->AddError(QStringLiteral("error"));
+    QVERIFY(Lines().isEmpty());
+    const QStringList always{"AddMsg", "AddBold", "AddColorMsg", "AddDateStamp", "AddEmptyRow"};
+    for (const QString &operation : always)
+        AddAlways(*log, operation, QStringLiteral("m"));
+    const QString today = DateToText(QDate::currentDate());
+    const QStringList lines = Lines();
+    QCOMPARE(lines.size(), 5);
+    QCOMPARE(lines.mid(0, 3), (QStringList{"m", "m", "m"}));
+    QVERIFY(lines[3] == today || lines[3] == DateToText(QDate::currentDate()));
+    QCOMPARE(lines[4], QString());
+}
+
+void tst_RichLog::addMsgLvl_data() {
+    QTest::addColumn<int>("msgType");
+    QTest::addColumn<int>("verbosity");
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<TColor>("color");
+
+    for (const int outside : {0, 7, -1, INT_MIN, INT_MAX})
+        QTest::addRow("type %d", outside) << outside << INT_MIN << false << clBlack;
+    for (int type = 1; type <= 6; ++type)
+        QTest::addRow("type %d", type) << type << 1 << true << LevelColors[size_t(type - 1)];
+    QTest::newRow("warning at Verbosity 5") << 5 << 5 << true << clOrange;
+    QTest::newRow("warning at Verbosity 6") << 5 << 6 << false << clOrange;
+}
+
+void tst_RichLog::addMsgLvl() {
+    QFETCH(int, msgType);
+    QFETCH(int, verbosity);
+    QFETCH(bool, shown);
+    QFETCH(TColor, color);
+    log->SetVerbosity(verbosity);
+    log->AddMsgLvl(QStringLiteral("message"), msgType);
+    QCOMPARE(Lines(), shown ? QStringList{"message"} : QStringList{});
+    if (shown)
+        QVERIFY(LineLooks(0, {color, false}));
+}
+
+void tst_RichLog::addInteger_data() {
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("verbosity");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("-12") << -12 << 2 << QStringList{"-12"};
+    QTest::newRow("0") << 0 << 3 << QStringList{"0"};
+    QTest::newRow("no grouping") << 1234567 << 2 << QStringList{"1234567"};
+    QTest::newRow("smallest") << INT_MIN << 2 << QStringList{"-2147483648"};
+    QTest::newRow("Verbosity 4") << -12 << 4 << QStringList{};
+}
+
+void tst_RichLog::addInteger() {
+    QFETCH(int, value);
+    QFETCH(int, verbosity);
+    QFETCH(QStringList, lines);
+    log->SetVerbosity(verbosity);
+    log->AddInteger(value);
+    QCOMPARE(Lines(), lines);
+    if (!lines.isEmpty())
+        QVERIFY(LineLooks(0, {clBlack, false}));
+}
+
+void tst_RichLog::messageBecomesOneLine_data() {
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("CR LF") << "a\r\nb"
+                           << "a  b";
+    QTest::newRow("CR") << "a\rb"
+                        << "a b";
+    QTest::newRow("LF") << "a\nb"
+                        << "a b";
+    QTest::newRow("LF CR") << "a\n\rb"
+                           << "a  b";
+    QTest::newRow("only a break") << "\r\n"
+                                  << "  ";
+    QTest::newRow("trailing break") << "end\n"
+                                    << "end ";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + "b"
+                         << "a b";
+    QTest::newRow("lone surrogate") << Units({u'a', 0xDC00, u'b'}) << "a\uFFFDb";
+    QTest::newRow("surrogate pair") << "a😀b"
+                                    << "a😀b";
+}
+
+void tst_RichLog::messageBecomesOneLine() {
+    QFETCH(QString, message);
+    QFETCH(QString, line);
+    log->AddInfo(message);
+    log->AddWarn(message);
+    QCOMPARE(Lines(), (QStringList{line, line}));
+    QVERIFY(LineLooks(1, {clOrange, false}));
+}
+
+void tst_RichLog::addFormatedKeepsLineBreaks() {
+    log->AddFormated(QStringLiteral("a\r\nb\rc"));
+    log->AddFormated(QStringLiteral("x") + QChar(0) + "y");
+    QCOMPARE(Lines(), (QStringList{"a", "b", "c", "x y"}));
+    log->Add(QStringLiteral("d\r\ne"));
+    QCOMPARE(Lines().last(), QStringLiteral("d  e"));
+}
+
+void tst_RichLog::timeAndIndent_data() {
+    QTest::addColumn<int>("indent");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("prefix");
+
+    QTest::newRow("indent 2") << 2 << "M"
+                              << "  ";
+    QTest::newRow("no indent") << 0 << "M" << QString();
+    QTest::newRow("negative indent") << -3 << "M" << QString();
+    QTest::newRow("empty message") << 1 << QString() << " ";
+}
+
+void tst_RichLog::timeAndIndent() {
+    QFETCH(int, indent);
+    QFETCH(QString, message);
+    QFETCH(QString, prefix);
+    log->SetIndent(indent);
+    log->SetInsertTime(true);
+    const QString before = TimeToText(QTime::currentTime());
+    if (message.isEmpty())
+        log->AddMsg(message);
+    else
+        log->AddInfo(message);
+    const QString after = TimeToText(QTime::currentTime());
+    const QStringList lines = Lines();
+    QCOMPARE(lines.size(), 1);
+    // The clock may tick between the two readings.
+    const QString line = lines[0];
+    QVERIFY2(line == prefix + before + u' ' + message || line == prefix + after + u' ' + message,
+             qPrintable(line));
+    QVERIFY(LineLooks(0, {clBlack, false}));
+
+    log->SetInsertTime(false);
+    log->AddInfo(QStringLiteral("N"));
+    QCOMPARE(Lines().last(), prefix + QStringLiteral("N"));
+}
+
+void tst_RichLog::dateStampAndEmptyRowCarryNoTime() {
+    log->SetIndent(2);
+    log->SetInsertTime(true);
+    const QString before = DateToText(QDate::currentDate());
+    log->AddDateStamp();
+    const QString after = DateToText(QDate::currentDate());
+    log->AddEmptyRow();
+    QCOMPARE(log->InsertTime(), true);
+    const QStringList lines = Lines();
+    QCOMPARE(lines.size(), 2);
+    QVERIFY(lines[0] == QStringLiteral("  ") + before || lines[0] == QStringLiteral("  ") + after);
+    QCOMPARE(lines[1], QStringLiteral("  "));
+    QVERIFY(LineLooks(0, {clBlack, false}));
+    QVERIFY(LineLooks(1, {clBlack, false}));
+}
+
+void tst_RichLog::boldCoversTheWholeLineOnly() {
+    log->SetIndent(2);
+    log->SetInsertTime(true);
+    log->AddBold(QStringLiteral("B"));
+    log->AddMsg(QStringLiteral("M"));
+    log->AddBold(QString());
+    log->AddInfo(QStringLiteral("I"));
+    // Time and indentation are bold too: the whole line has one look.
+    QVERIFY(LineLooks(0, {clBlack, true}));
+    QVERIFY(LineLooks(1, {clBlack, false}));
+    QVERIFY(LineLooks(2, {clBlack, true}));
+    QVERIFY(LineLooks(3, {clBlack, false}));
+    QCOMPARE(log->InsertBold(), false);
+}
+
+void tst_RichLog::linesKeepTheirLook() {
+    QRandomGenerator random(7);
+    QList<TTextAttributes> looks;
+    for (int i = 0; i < 200; ++i) {
+        if (i % 7 == 0) {
+            log->AddBold(QStringLiteral("bold %1").arg(i));
+            looks.append({clBlack, true});
+        } else {
+            const TColor color = random.generate() & 0xFFFFFF;
+            log->AddColorMsg(QStringLiteral("colour %1").arg(i), color);
+            looks.append({color, false});
+        }
+    }
+    // Another font restyles every style, and changes no colour.
+    QFont font = log->font();
+    font.setPointSize(font.pointSize() + 3);
+    log->setFont(font);
+    for (int i = 0; i < looks.size(); ++i)
+        QVERIFY2(LineLooks(i, looks[i]), qPrintable(QString::number(i)));
+    const long size0 = log->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, 0UL);
+    const long style = log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL);
+    QVERIFY(style != 0);
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style), size0);
+}
+
+void tst_RichLog::stylesAreTakenBackWhenTextIsGone() {
+    // Fill every style Scintilla has, then drop the text that used them.
+    for (int i = 0; i < 300; ++i)
+        log->AddColorMsg(QStringLiteral("x"), TColor(i));
+    log->Lines().Clear();
+    for (int i = 0; i < 50; ++i)
+        log->AddColorMsg(QStringLiteral("y"), TColor(0x010000 * i + 0x99));
+    for (int i = 0; i < 50; ++i)
+        QVERIFY(LineLooks(i, {TColor(0x010000 * i + 0x99), false}));
+}
+
+void tst_RichLog::tooManyColoursTakeTheNearestOne() {
+    // Scintilla has 247 styles for text: 1 to 31 and 40 to 255.
+    for (int i = 0; i < 300; ++i)
+        log->AddColorMsg(QStringLiteral("x"), TColor(i));
+    // Every style was still in use: the late lines took the nearest colour there was, and no
+    // earlier line changed.
+    for (int i = 0; i < 300; ++i) {
+        const TColor nearest = i < 247 ? TColor(i) : i < 256 ? TColor(246) : TColor(i - 256);
+        QVERIFY2(LineLooks(i, {nearest, false}), qPrintable(QString::number(i)));
+    }
+    // An emptied view gets every style back.
+    log->Clear();
+    log->AddColorMsg(QStringLiteral("z"), 0x123456);
+    QVERIFY(LineLooks(0, {0x123456, false}));
+}
+
+void tst_RichLog::bulkLinesTakeTheDefaultStyle() {
+    const TTextAttributes plain = log->LineAttributes(0);
+    log->AddError(QStringLiteral("error"));
+    log->Lines().AddUtf8("removed 1\r\nremoved 2");
+    log->Lines().Add(QStringLiteral("Time: 0.01s"));
+    log->AddWarn(QStringLiteral("warning"));
+    QCOMPARE(Lines(), (QStringList{"error", "removed 1", "removed 2", "Time: 0.01s", "warning"}));
+    QVERIFY(LineLooks(0, {clRed, false}));
+    QVERIFY(LineLooks(1, plain));
+    QVERIFY(LineLooks(3, plain));
+    QVERIFY(LineLooks(4, {clOrange, false}));
+}
+
+void tst_RichLog::autoScrollIsQueued() {
+    for (int i = 0; i < 300; ++i)
+        log->AddInfo(QStringLiteral("line %1").arg(i));
+    // The scroll waits for the event loop.
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    QTRY_VERIFY(LastLineVisible());
+}
+
+void tst_RichLog::noScrollWithoutAutoScroll() {
+    log->SetAutoScroll(false);
+    for (int i = 0; i < 300; ++i)
+        log->AddInfo(QStringLiteral("line %1").arg(i));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    log->ScrollDown();
+    QTRY_VERIFY(LastLineVisible());
+}
+
+void tst_RichLog::addingDropsTheSelection() {
+    log->AddMsg(QStringLiteral("one"));
+    log->AddMsg(QStringLiteral("two"));
+    log->SendScintilla(QsciScintillaBase::SCI_SETSEL, 0UL, 3L);
+    log->AddMsg(QStringLiteral("three"));
+    QCOMPARE(Lines(), (QStringList{"one", "two", "three"}));
+    QVERIFY(!log->hasSelectedText());
+}
+
+void tst_RichLog::copyAllSelectsEverything() {
+    log->AddInfo(QStringLiteral("first"));
+    log->AddError(QStringLiteral("second Привет"));
+    log->CopyAll();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("first\r\nsecond Привет\r\n"));
+    QCOMPARE(log->selectedText(), log->Lines().Text());
+}
+
+void tst_RichLog::notifications() {
+    QList<QObject *> clicks;
+    QList<QObject *> doubleClicks;
+    QList<QObject *> resizes;
+    log->OnClick = [&clicks](QObject *sender) { clicks.append(sender); };
+    log->OnDblClick = [&doubleClicks](QObject *sender) { doubleClicks.append(sender); };
+    log->OnResize = [&resizes](QObject *sender) { resizes.append(sender); };
+
+    QTest::mouseClick(log->viewport(), Qt::LeftButton);
+    QCOMPARE(clicks, QList<QObject *>{log});
+    QTest::mouseClick(log->viewport(), Qt::RightButton);
+    QCOMPARE(clicks.size(), 1);
+    QTest::mouseDClick(log->viewport(), Qt::LeftButton);
+    QCOMPARE(doubleClicks, QList<QObject *>{log});
+    window->resize(400, 260);
+    QTRY_VERIFY(!resizes.isEmpty());
+    QCOMPARE(resizes.front(), log);
+}
+
+void tst_RichLog::maxLength() {
+    log->SetMaxLength(20);
+    log->AddMsg(QStringLiteral("ééééé"));
+    // More bytes than the limit, but not more characters.
+    log->AddMsg(QStringLiteral("ééééé"));
+    const QString before = log->Lines().Text();
+    const QString error = ErrorOf([this] { log->AddMsg(QStringLiteral("ééééé")); });
+    QCOMPARE(error,
+             QStringLiteral("The log cannot take this line: it holds at most 20 characters"));
+    QCOMPARE(log->Lines().Text(), before);
+    // A shorter line still fits.
+    QCOMPARE(ErrorOf([this] { log->AddMsg(QStringLiteral("a")); }), QString());
+    QCOMPARE(Lines(), (QStringList{"ééééé", "ééééé", "a"}));
+}
+
+void tst_RichLog::saveAsRtfReadByUnrtf() {
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        QFAIL("unrtf is missing: run tools/setup.sh");
+    const TColor plain = log->LineAttributes(0).Color;
+    struct TExpected {
+        QString Text;
+        TColor Color;
+        bool Bold;
+    };
+    const QList<TExpected> expected = {
+        {"plain info", clBlack, false},
+        {"hint", clGray, false},
+        {"/tmp/a b", clBlue, false},
+        {"warn {x} }{", clOrange, false},
+        {"error C:\\dir\\ \\par", clRed, false},
+        {"Bold Привет", clBlack, true},
+        {"custom 漢字 😀 Ελληνικά", 0x00123456, false},
+        {"", clBlack, false},
+        {"bulk line", plain, false},
+        {"tags <b>&amp;</b> \"q\"", clBlack, false},
+    };
+    log->AddInfo(expected[0].Text);
+    log->AddHint(expected[1].Text);
+    log->AddPath(expected[2].Text);
+    log->AddWarn(expected[3].Text);
+    log->AddError(expected[4].Text);
+    log->AddBold(expected[5].Text);
+    log->AddColorMsg(expected[6].Text, expected[6].Color);
+    log->AddEmptyRow();
+    log->Lines().Add(expected[8].Text);
+    log->AddMsg(expected[9].Text);
+
+    const QString path = folder.filePath(QStringLiteral("log.rtf"));
+    log->SaveAsRtf(path);
+    QVERIFY(boxes.isEmpty());
+    const auto lines = ReadWithUnrtf(path);
+    QVERIFY(lines);
+    QCOMPARE(lines->size(), expected.size());
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        QCOMPARE(lines->at(i).Text(), expected[i].Text);
+        QVERIFY2(lines->at(i).Looks(expected[i].Color, expected[i].Bold),
+                 qPrintable(expected[i].Text));
+    }
+}
+
+void tst_RichLog::saveAsRtfIgnoresTheExtension() {
+    log->AddInfo(QStringLiteral("text"));
+    const QString path = folder.filePath(QStringLiteral("log.txt"));
+    log->SaveAsRtf(path);
+    QVERIFY(ReadAll(path).startsWith("{\\rtf1"));
+    // Saving again replaces the file.
+    log->AddInfo(QStringLiteral("more"));
+    log->SaveAsRtf(path);
+    QVERIFY(ReadAll(path).contains("more"));
+}
+
+void tst_RichLog::fileOperationsWithoutWriteAccess_data() {
+    QTest::addColumn<bool>("rtf");
+    QTest::addColumn<QString>("path");
+
+    for (const bool rtf : {true, false}) {
+        const char *name = rtf ? "SaveAsRtf" : "AppendToFile";
+        QTest::addRow("%s, missing folder", name) << rtf << folder.filePath("missing/log.txt");
+        QTest::addRow("%s, the root", name) << rtf << QStringLiteral("/");
+    }
+}
+
+void tst_RichLog::fileOperationsWithoutWriteAccess() {
+    QFETCH(bool, rtf);
+    QFETCH(QString, path);
+    log->AddInfo(QStringLiteral("text"));
+    if (rtf)
+        log->SaveAsRtf(path);
+    else
+        log->AppendToFile(path);
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].Text, CannotWriteMessage(path));
+    QVERIFY(!QFileInfo(path).isFile());
+}
+
+void tst_RichLog::failedSaveAsRtfKeepsTheOldFile() {
+    const QTemporaryDir own;
+    QVERIFY(own.isValid());
+    const QString path = own.filePath(QStringLiteral("keep.rtf"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("old content");
+    }
+    for (int i = 0; i < 100; ++i)
+        log->AddInfo(QStringLiteral("a line long enough to pass the limit %1").arg(i));
+    QString error;
+    {
+        const TFileSizeLimit limit(512);
+        QVERIFY(limit.Active());
+        error = ErrorOf([&] { log->SaveAsRtf(path); });
+    }
+    QVERIFY2(error.startsWith(QStringLiteral("Cannot create file")), qPrintable(error));
+    QCOMPARE(ReadAll(path), QByteArray("old content"));
+    QCOMPARE(QDir(own.path()).entryList(QDir::Files), QStringList{"keep.rtf"});
+}
+
+void tst_RichLog::appendToFileCreatesANewFile() {
+    log->AddInfo(QStringLiteral("one"));
+    log->AddBold(QStringLiteral("два"));
+    log->AddEmptyRow();
+    const QString path = folder.filePath(QStringLiteral("new.txt"));
+    log->AppendToFile(path);
+    QCOMPARE(ReadAll(path), QStringLiteral("one\r\nдва\r\n\r\n").toUtf8());
+
+    // A last line without a line break gets one.
+    log->Lines().SetText(QStringLiteral("a\r\nb"));
+    const QString second = folder.filePath(QStringLiteral("second.txt"));
+    log->AppendToFile(second);
+    QCOMPARE(ReadAll(second), QByteArray("a\r\nb\r\n"));
+    QVERIFY(boxes.isEmpty());
+}
+
+void tst_RichLog::appendToFileLeavesAnExistingFile() {
+    const QString path = folder.filePath(QStringLiteral("existing.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("kept\xff as it was");
+    }
+    log->AddInfo(QStringLiteral("new line"));
+    log->AppendToFile(path);
+    QCOMPARE(ReadAll(path), QByteArray("kept\xff as it was"));
+}
+
+void tst_RichLog::failedAppendToFileIsSilent() {
+    // A folder passes the write test (its probe file can be made) but cannot be written as a
+    // file.
+    const QString path = folder.filePath(QStringLiteral("a folder"));
+    QVERIFY(QDir().mkpath(path));
+    log->AddInfo(QStringLiteral("text"));
+    log->AppendToFile(path);
+    QVERIFY(boxes.isEmpty());
+    QVERIFY(QFileInfo(path).isDir());
+    QCOMPARE(Lines(), QStringList{"text"});
+}
+
+QTEST_MAIN(tst_RichLog)
+#include "tst_richlog.moc"
