@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ItemListLayout.h"
+#include "controls/DockSite.h"
 
 #include <QMargins>
 #include <QRect>
@@ -9,7 +10,7 @@
 
 // Which edge of its parent a docked control sits against; Fill takes what the docked
 // controls leave.
-enum class TDock { Top, Bottom, Right, Fill };
+enum class TDock { Top, Bottom, Left, Right, Fill };
 
 // A control of a TDockLayout: its edge, its extent and the margins kept clear around it.
 struct TDocked {
@@ -20,11 +21,17 @@ struct TDocked {
 };
 
 // Lays out children docked to the edges of the parent: the Top controls first, from the top
-// down, then the Bottom controls from the bottom up, then the Right controls from the right
-// edge inwards, each in the order added; the Fill controls take the rest. A docked control
-// keeps its extent (height for Top and Bottom, width for Right) and spans the remaining length
-// of its edge; margins are kept clear around each control.
-class TDockLayout final : public TItemListLayout<TDocked> {
+// down, then the Bottom controls from the bottom up, then the Left controls from the left edge
+// and the Right controls from the right edge inwards, each in the order added; the Fill
+// controls take the rest. A docked control keeps its extent (height for Top and Bottom, width
+// for Left and Right) and spans the remaining length of its edge; margins are kept clear
+// around each control.
+//
+// When the parent is too small for all of them, a docked control is shown only as thick as
+// the room that the docked controls placed after it on the same axis leave, down to nothing,
+// so none of them is pushed out of the parent. Its extent is kept: it comes back when there is
+// room again.
+class TDockLayout final : public TItemListLayout<TDocked>, public TDockSite {
     Q_OBJECT
 
 public:
@@ -36,15 +43,23 @@ public:
     int Extent(const QWidget *widget) const;
     void SetExtent(const QWidget *widget, int extent);
 
+    TAlign AlignOf(const QWidget *Control) const override;
+    void SetAlignOf(const QWidget *Control, TAlign Align) override;
+    // Sets the extent and lays the children out before it returns, so a drag shows at once.
+    bool SetDockedExtent(const QWidget *Control, int Extent) override;
+
     // Plain addWidget() fills.
     void addItem(QLayoutItem *item) override;
     QSize sizeHint() const override;
     void setGeometry(const QRect &rect) override;
 
 private:
-    // The items in the order they are placed: Top, Bottom, Right, then Fill.
+    // The items in the order they are placed: Top, Bottom, Left, Right, then Fill.
     std::vector<const TDocked *> PlacementOrder() const;
     static int ExtentOf(const TDocked &docked);
+    // The extent with the margins across it.
+    static int Thickness(const TDocked &docked);
+    static bool Vertical(TDock dock) { return dock == TDock::Top || dock == TDock::Bottom; }
     TDocked *Find(const QWidget *widget);
     const TDocked *Find(const QWidget *widget) const;
 };

@@ -4,6 +4,7 @@
 #include "app/AppFolder.h"
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
+#include "app/HomePage.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
 #include "controls/VexilLog.h"
@@ -21,9 +22,6 @@
 #include <iterator>
 
 namespace {
-
-// The address behind "Home".
-const QString HomePage = QStringLiteral("https://twinsift.example.org");
 
 constexpr QSize ClientSize(850, 684);
 constexpr int MinimumWidth = 580;
@@ -99,6 +97,9 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     layout->AddWidget(ilblHome, TDock::Top, 19, LabelMargins);
     layout->AddWidget(Panel2, TDock::Right, 222);
     layout->AddWidget(Splitter, TDock::Right, 3);
+    Splitter->SetAlign(alRight);
+    // The log pane follows the bar while it is dragged.
+    Splitter->SetResizeStyle(rsUpdate);
     layout->AddWidget(pnlInput, TDock::Fill);
 
     SetTabOrder();
@@ -119,11 +120,13 @@ void TfrmTwinsift::CreateLinkStrip() {
     QFont font = ilblHome->font();
     font.setBold(true);
     ilblHome->setFont(font);
-    QPalette palette = ilblHome->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    ilblHome->setPalette(palette);
-    ilblHome->setCursor(Qt::PointingHandCursor);
-    ilblHome->SetLink(HomePage);
+    ilblHome->SetGlowSize(2);
+    ilblHome->SetLinkHint(false);
+    ilblHome->SetVisited(false);
+    ilblHome->SetVisitedColor(clPurple);
+    ilblHome->SetNotVisitedColor(clBlue);
+    ilblHome->SetOverColor(clRed);
+    ilblHome->SetLink(HomePage());
 }
 
 void TfrmTwinsift::CreateLogPane() {

@@ -6,10 +6,15 @@
 // takes colours in the same layout.
 using TColor = quint32;
 
+constexpr TColor RGBColor(int Red, int Green, int Blue) {
+    return TColor(Red & 0xFF) | TColor(Green & 0xFF) << 8 | TColor(Blue & 0xFF) << 16;
+}
+
 constexpr TColor clBlack = 0x00000000;
 constexpr TColor clGray = 0x00808080;
 constexpr TColor clBlue = 0x00FF0000;
 constexpr TColor clRed = 0x000000FF;
+constexpr TColor clPurple = 0x00800080;
 // Warnings: red 223, green 88, blue 0.
 constexpr TColor clOrange = 0x000058DF;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/ScopedHook.h"
+
 #include <QString>
 
 #include <functional>
@@ -31,17 +33,7 @@ TMessageBoxPresenter SetMessageBoxPresenter(TMessageBoxPresenter Presenter);
 void PresentMessageBox(const TMessageBoxRequest &Request);
 
 // Installs a presenter for the lifetime of the guard and restores the previous one afterwards.
-class TScopedMessageBoxPresenter final {
-public:
-    explicit TScopedMessageBoxPresenter(TMessageBoxPresenter Presenter)
-        : FPrevious(SetMessageBoxPresenter(std::move(Presenter))) {}
-    ~TScopedMessageBoxPresenter() { SetMessageBoxPresenter(std::move(FPrevious)); }
-    TScopedMessageBoxPresenter(const TScopedMessageBoxPresenter &) = delete;
-    TScopedMessageBoxPresenter &operator=(const TScopedMessageBoxPresenter &) = delete;
-
-private:
-    TMessageBoxPresenter FPrevious;
-};
+using TScopedMessageBoxPresenter = TScopedHook<TMessageBoxPresenter, SetMessageBoxPresenter>;
 
 // The box the default presenter shows for Request, not yet shown: plain text, the request's
 // icon and caption, and a single OK button.

@@ -300,6 +300,10 @@ void tst_MainWindow::caseHintGivesAnExample() {
 }
 
 void tst_MainWindow::homeLink() {
+    // The mouse over the link and away again: the link shows its hover colour while the mouse
+    // is over it, wherever the window happened to open.
+    QTest::mouseMove(window->ilblHome);
+    QTest::mouseMove(window.get(), QPoint(300, 300));
     const TInternetLabel *link = window->ilblHome;
     QCOMPARE(link->text(), QStringLiteral("Home"));
     QVERIFY(link->alignment() & Qt::AlignHCenter);
