@@ -1,0 +1,99 @@
+# Helpers of the end-to-end tests, sourced by each of them: start the real program in the X
+# server of xvfb-run, click and type with real events, read what a control shows through the
+# clipboard. Everything is cleaned up when the test's shell exits.
+# shellcheck shell=bash
+
+export QT_QPA_PLATFORM=xcb
+
+for tool in xdotool xclip; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
+done
+
+workdir=$(mktemp -d)
+pid=""
+cleanup() {
+    if [ -n "$pid" ]; then
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    fi
+    rm -rf "$workdir"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*"
+    [ -s "$workdir/app.log" ] && { echo "--- program output:"; cat "$workdir/app.log"; }
+    exit 1
+}
+
+# Runs a check up to 300 times, 0.1 s apart, until it succeeds.
+poll() {
+    local try
+    for ((try = 0; try < 300; try++)); do
+        "$@" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Starts the program given and waits for its window, which must have the designed client size:
+# the positions below are those of that size. Sets pid and wid.
+start_app() {
+    "$1" >"$workdir/app.log" 2>&1 &
+    pid=$!
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Twinsift$' | head -n 1) ||
+        fail "no window captioned \"Twinsift\" appeared"
+    [ -n "$wid" ] || fail "no window captioned \"Twinsift\" appeared"
+    local size
+    size=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p')
+    [ "$size" = 850x684 ] || fail "the window is $size, not 850x684"
+    xdotool windowfocus --sync "$wid"
+}
+
+# shellcheck disable=SC2034 # for the tests that source this file
+readonly leftList="150 300" rightList="470 300" findDuplicates="312 663" logPane="740 300"
+
+click() {
+    xdotool mousemove --window "$wid" "$1" "$2" click 1
+}
+
+# Types the given lines into the list at the given position, Return between them.
+type_lines() {
+    local x=$1 y=$2 first=1 line
+    shift 2
+    click "$x" "$y"
+    for line in "$@"; do
+        ((first)) || xdotool key Return
+        first=0
+        xdotool type --delay 20 -- "$line"
+    done
+}
+
+clipboard() {
+    xclip -o -selection clipboard 2>/dev/null
+}
+
+clipboard_is() {
+    [ "$(clipboard)" = "$1" ]
+}
+
+clipboard_is_not() {
+    local text
+    text=$(clipboard) && [ "$text" != "$1" ]
+}
+
+# Prints the whole text of the list at the given position, one item a line, as the list puts it
+# on the clipboard after Ctrl+A, Ctrl+C.
+copy_of() {
+    local sentinel="e2e-clipboard-$RANDOM-$RANDOM"
+    printf '%s' "$sentinel" | xclip -selection clipboard -i
+    poll clipboard_is "$sentinel" || fail "the clipboard did not take the marker text"
+    click "$1" "$2"
+    xdotool key ctrl+a ctrl+c
+    poll clipboard_is_not "$sentinel" || fail "the list at $1,$2 put nothing on the clipboard"
+    clipboard | tr -d '\r'
+}
+
+caption_is() {
+    [ "$(xdotool getwindowname "$wid")" = "$1" ]
+}
