@@ -200,58 +200,59 @@ void TVexilSplitter::ApplyNewSize() {
     if (FNewSize == FOldSize || !FControl)
         return;
     TDockSite *site = DockSiteOf(parentWidget());
-    if (!site || !site->SetDockedExtent(FControl, FNewSize)) {
-        // No layout keeps the size: set it on the control. Docked right or bottom, the far edge
-        // stays where it is, also when the control's own limits change the size.
-        const QRect bounds = FControl->geometry();
-        switch (FAlign) {
-        case alLeft:
-            FControl->resize(FNewSize, bounds.height());
-            break;
-        case alTop:
-            FControl->resize(bounds.width(), FNewSize);
-            break;
-        case alRight: {
-            const int width =
-                std::clamp(FNewSize, FControl->minimumWidth(),
-                           std::max(FControl->minimumWidth(), FControl->maximumWidth()));
-            FControl->setGeometry(bounds.right() + 1 - width, bounds.top(), width, bounds.height());
-            break;
-        }
-        case alBottom: {
-            const int height =
-                std::clamp(FNewSize, FControl->minimumHeight(),
-                           std::max(FControl->minimumHeight(), FControl->maximumHeight()));
-            FControl->setGeometry(bounds.left(), bounds.bottom() + 1 - height, bounds.width(),
-                                  height);
-            break;
-        }
-        default:
-            break;
-        }
-        // Nothing else moves the bar either: it keeps to the control's edge itself.
-        const QRect sized = FControl->geometry();
-        switch (FAlign) {
-        case alLeft:
-            move(sized.right() + 1, y());
-            break;
-        case alRight:
-            move(sized.left() - width(), y());
-            break;
-        case alTop:
-            move(x(), sized.bottom() + 1);
-            break;
-        case alBottom:
-            move(x(), sized.top() - height());
-            break;
-        default:
-            break;
-        }
-    }
+    if (!site || !site->SetDockedExtent(FControl, FNewSize))
+        SizeWithoutLayout();
     repaint();
     if (OnMoved)
         OnMoved(this);
     FOldSize = FNewSize;
+}
+
+void TVexilSplitter::SizeWithoutLayout() {
+    // Docked right or bottom, the far edge stays where it is, also when the control's own
+    // limits change the size.
+    const QRect bounds = FControl->geometry();
+    switch (FAlign) {
+    case alLeft:
+        FControl->resize(FNewSize, bounds.height());
+        break;
+    case alTop:
+        FControl->resize(bounds.width(), FNewSize);
+        break;
+    case alRight: {
+        const int width = std::clamp(FNewSize, FControl->minimumWidth(),
+                                     std::max(FControl->minimumWidth(), FControl->maximumWidth()));
+        FControl->setGeometry(bounds.right() + 1 - width, bounds.top(), width, bounds.height());
+        break;
+    }
+    case alBottom: {
+        const int height =
+            std::clamp(FNewSize, FControl->minimumHeight(),
+                       std::max(FControl->minimumHeight(), FControl->maximumHeight()));
+        FControl->setGeometry(bounds.left(), bounds.bottom() + 1 - height, bounds.width(), height);
+        break;
+    }
+    default:
+        break;
+    }
+    // Nothing else moves the bar either: it keeps to the control's edge itself.
+    const QRect sized = FControl->geometry();
+    switch (FAlign) {
+    case alLeft:
+        move(sized.right() + 1, y());
+        break;
+    case alRight:
+        move(sized.left() - width(), y());
+        break;
+    case alTop:
+        move(x(), sized.bottom() + 1);
+        break;
+    case alBottom:
+        move(x(), sized.top() - height());
+        break;
+    default:
+        break;
+    }
 }
 
 void TVexilSplitter::OpenDragSurface() {

@@ -89,6 +89,8 @@ private:
     QWidget *FindSizedControl() const;
     void ComputeSplit(QPoint MousePos, int &Split, int &NewSize) const;
     void ApplyNewSize();
+    // No layout keeps the size: it is set on the control, and the bar moves along.
+    void SizeWithoutLayout();
     void OpenDragSurface();
     void CloseDragSurface();
     void ToggleDragLine();

@@ -58,6 +58,7 @@ private slots:
     void captionIsPlainText();
     void glowLightsTheBackgroundAroundTheText();
     void desktopGetsTheLink();
+    void linkTheDesktopCannotTake();
 
 private:
     void Hover();
@@ -429,6 +430,18 @@ void tst_InternetLabel::desktopGetsTheLink() {
     QDesktopServices::unsetUrlHandler(QStringLiteral("twinsift-test"));
     QCOMPARE(handler.Opened, QList<QUrl>{QUrl(QStringLiteral("twinsift-test:home"))});
     QVERIFY(label->Visited());
+}
+
+void tst_InternetLabel::linkTheDesktopCannotTake() {
+    // Blanks only make no address: the desktop is never asked, and the label shows it was not
+    // visited.
+    opener.reset();
+    label->SetVisited(true);
+    label->SetLink(QStringLiteral("  "));
+    QVERIFY(!QUrl::fromUserInput(label->Link()).isValid());
+    label->Visit();
+    QVERIFY(!label->Visited());
+    QCOMPARE(FontColor(), Blue);
 }
 
 QTEST_MAIN(tst_InternetLabel)

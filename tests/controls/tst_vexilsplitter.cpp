@@ -52,6 +52,8 @@ private slots:
     void collapsedNeighbourIsStillFound_data();
     void collapsedNeighbourIsStillFound();
     void noUpperBound();
+    void farEdgeStaysWhenTheNeighbourLimitsItsSize_data();
+    void farEdgeStaysWhenTheNeighbourLimitsItsSize();
     void dragsFarOutsideStayInRange_data();
     void dragsFarOutsideStayInRange();
     void canResizeMayRefuseOrChange();
@@ -405,6 +407,38 @@ void tst_VexilSplitter::noUpperBound() {
     QCOMPARE(neighbour->width(), 1100);
     QCOMPARE(neighbour->geometry().right(), 399);
     QVERIFY(neighbour->width() > parent->width());
+}
+
+void tst_VexilSplitter::farEdgeStaysWhenTheNeighbourLimitsItsSize_data() {
+    QTest::addColumn<TAlign>("align");
+    QTest::addColumn<int>("delta");
+    QTest::addColumn<QRect>("expected");
+    QTest::newRow("right, at its least") << alRight << 90 << QRect(350, 0, 50, 300);
+    QTest::newRow("right, at its most") << alRight << -100 << QRect(240, 0, 160, 300);
+    QTest::newRow("bottom, at its least") << alBottom << 90 << QRect(0, 250, 400, 50);
+    QTest::newRow("bottom, at its most") << alBottom << -100 << QRect(0, 140, 400, 160);
+}
+
+void tst_VexilSplitter::farEdgeStaysWhenTheNeighbourLimitsItsSize() {
+    QFETCH(TAlign, align);
+    QFETCH(int, delta);
+    QFETCH(QRect, expected);
+    bar->SetAutoSnap(false);
+    Dock(align);
+    if (align == alRight) {
+        neighbour->setMinimumWidth(50);
+        neighbour->setMaximumWidth(160);
+    } else {
+        neighbour->setMinimumHeight(50);
+        neighbour->setMaximumHeight(160);
+    }
+    Drag(delta);
+    QCOMPARE(neighbour->geometry(), expected);
+    // The bar keeps to the neighbour's near edge.
+    if (align == alRight)
+        QCOMPARE(bar->geometry().right() + 1, expected.left());
+    else
+        QCOMPARE(bar->geometry().bottom() + 1, expected.top());
 }
 
 void tst_VexilSplitter::dragsFarOutsideStayInRange_data() {
