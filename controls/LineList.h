@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextFileCodec.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +48,20 @@ public:
     // Add() for UTF-8 text already using CR LF line breaks.
     void AddUtf8(std::string_view text);
 
+    // The list as a text file (LineListFile.cpp). The list remembers the format of the file last
+    // read into it and writes in that format; a list never read from a file is written as UTF-8
+    // without a mark, with CR LF line breaks. Only reading a file and writing one change it.
+    const TTextFileFormat &FileFormat() const { return FFileFormat; }
+    // Replaces the list with the text of a file and remembers the file's format. Gives what the
+    // file held that writing the list back will not give back byte for byte. Throws Exception
+    // ("Cannot open file ...", "Text exceeds memo capacity"); the list and its format then stay
+    // as they were.
+    TDecodeIssues LoadFromFile(const QString &FileName, std::size_t Capacity = ListCapacity);
+    // Writes the list's text to a file in the remembered format. When that encoding cannot hold
+    // the text, writes UTF-8 instead (marked, when the format had a mark) and remembers it; gives
+    // true then. Throws Exception("Cannot create file ..."); the format then stays as it was.
+    bool SaveToFile(const QString &FileName);
+
     // Text as the document stores it: every line break as CR LF and every lone surrogate (which
     // UTF-8 cannot hold) as U+FFFD.
     static QByteArray ToDocumentUtf8(const QString &text);
@@ -58,4 +74,5 @@ private:
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
+    TTextFileFormat FFileFormat;
 };

@@ -6,6 +6,7 @@
 #include "util/DateTimeText.h"
 #include "util/FileHelpers.h"
 #include "util/TextUtils.h"
+#include "util/WholeFile.h"
 
 #include <QScopeGuard>
 

@@ -12,8 +12,9 @@ class QCollator;
 
 // Whole-list operations on a list's text as UTF-8 bytes, for millions of items without one
 // allocation per item. The text's line breaks follow core/ByteLines.h: CR LF, a lone CR and a
-// lone LF each end an item, and a final empty line is not an item. The text must be valid UTF-8
-// (a list's document always is); on valid text, folding a-z on bytes gives the same answers as
+// lone LF each end an item, and a final empty line is not an item. The text is UTF-8, but for the
+// bytes a file marked as UTF-8 may hold although they are not, which a list keeps: they compare
+// as bytes and collate as U+FFFD. On UTF-8, folding a-z on bytes gives the same answers as
 // folding them on UTF-16 code units, since an ASCII byte never occurs inside a longer sequence.
 //
 // Every operation returns the whole new text. Those that the line list would do by writing the

@@ -2,9 +2,11 @@
 
 #include "core/Exception.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <initializer_list>
+#include <string_view>
 
 // Small helpers that several test programs share.
 
@@ -35,4 +37,13 @@ inline bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
             return false;
     }
     return true;
+}
+
+// Bytes as a QByteArray and back, embedded NULs included.
+inline QByteArray Bytes(std::string_view bytes) {
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+inline std::string_view View(const QByteArray &bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
 }

@@ -3,11 +3,11 @@
 #include "core/Exception.h"
 #include "util/MessageBoxes.h"
 #include "util/TextUtils.h"
+#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <climits>
 
@@ -51,103 +51,14 @@ QString TrimBlanks(const QString &Path) {
     return Path.mid(first, end - first);
 }
 
-QString FullPath(const QString &FileName) {
-    return FileName.isEmpty() ? FileName : QFileInfo(FileName).absoluteFilePath();
-}
-
-QString FileErrorText(const QString &What, const QString &FileName, const QString &Cause) {
-    return What + QStringLiteral(" \"") + FullPath(FileName) + QStringLiteral("\". ") + Cause;
-}
-
 QString CannotCreateText(const QString &FileName, const QString &Cause) {
     return FileErrorText(QStringLiteral("Cannot create file"), FileName, Cause);
-}
-
-// A regular file (or a name not taken yet) is replaced through a temporary file, so a failed
-// write leaves the old content. Devices and pipes cannot be replaced: they are written in place.
-bool IsReplaceable(const QString &FileName) {
-    const QFileInfo info(FileName);
-    return !info.exists() || info.isFile();
-}
-
-struct TWriteOutcome {
-    QString Error;         // the file could not be opened, created or finished
-    bool Complete = false; // every byte was written
-    QString WriteError;    // why not, when it was not
-};
-
-void WriteAll(QFileDevice &File, const QByteArray &Data, TWriteOutcome &Outcome) {
-    // A short write says nothing about its cause; writing on until a write fails names it.
-    qint64 written = 0;
-    while (written < Data.size()) {
-        const qint64 chunk = File.write(Data.constData() + written, Data.size() - written);
-        if (chunk <= 0)
-            break;
-        written += chunk;
-    }
-    Outcome.Complete = written == Data.size();
-    if (!Outcome.Complete)
-        Outcome.WriteError = File.errorString();
-}
-
-TWriteOutcome WriteWhole(const QString &FileName, const QByteArray &Data) {
-    TWriteOutcome outcome;
-    if (!IsReplaceable(FileName)) {
-        QFile file(FileName);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
-            outcome.Error = CannotCreateText(FileName, file.errorString());
-            return outcome;
-        }
-        WriteAll(file, Data, outcome);
-        return outcome;
-    }
-    QSaveFile file(FileName);
-    // A writable file in a folder that takes no new files is still written, though not atomically.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        outcome.Error = CannotCreateText(FileName, file.errorString());
-        return outcome;
-    }
-    WriteAll(file, Data, outcome);
-    if (!outcome.Complete) {
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit())
-        outcome.Error = CannotCreateText(FileName, file.errorString());
-    return outcome;
-}
-
-// Why Data could not become the whole content of FileName, or empty when it did.
-QString ReplaceError(const QString &FileName, const QByteArray &Data) {
-    const TWriteOutcome outcome = WriteWhole(FileName, Data);
-    if (!outcome.Error.isEmpty() || outcome.Complete)
-        return outcome.Error;
-    return CannotCreateText(FileName, outcome.WriteError);
-}
-
-TWriteOutcome Append(const QString &FileName, const QByteArray &Data) {
-    TWriteOutcome outcome;
-    const bool existed = QFileInfo::exists(FileName);
-    QFile file(FileName);
-    // Unbuffered, so that the count written is what reached the file, not a buffer.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
-        outcome.Error = FileErrorText(existed ? QStringLiteral("Cannot open file")
-                                              : QStringLiteral("Cannot create file"),
-                                      FileName, file.errorString());
-        return outcome;
-    }
-    WriteAll(file, Data, outcome);
-    return outcome;
 }
 
 // Why Text cannot be written to FileName, or empty when nothing speaks against it.
 QString WriteTextFileObstacle(const QString &FileName) {
     if (IsTooLong(FileName))
         return QStringLiteral("The specified path is too long");
-    // No drive letters here, so every ':' stands where the path format has none.
-    if (FileName.contains(u':'))
-        return QStringLiteral("The path format is not supported");
     if (IsBlank(FileName) || HasInvalidPathChar(FileName))
         return QStringLiteral("Invalid characters in path");
     if (!QFileInfo(FileName).absoluteDir().exists())
@@ -240,7 +151,8 @@ QString CannotWriteMessage(const QString &Path) {
 
 bool StringToFile(const QString &FileName, const QByteArray &Data, bool Overwrite,
                   bool ShowErrors) {
-    const TWriteOutcome outcome = Overwrite ? WriteWhole(FileName, Data) : Append(FileName, Data);
+    const TWriteOutcome outcome =
+        Overwrite ? TryReplaceFileContent(FileName, Data) : AppendToFile(FileName, Data);
     if (!outcome.Error.isEmpty()) {
         if (ShowErrors)
             ShowError(outcome.Error + QStringLiteral("\r\n") +
@@ -263,8 +175,12 @@ bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite,
         return true;
 
     QString error = WriteTextFileObstacle(FileName);
-    if (error.isEmpty())
-        error = ReplaceError(FileName, ToUtf8(Text));
+    if (error.isEmpty()) {
+        const TWriteOutcome outcome = TryReplaceFileContent(FileName, ToUtf8(Text));
+        error = outcome.Error;
+        if (error.isEmpty() && !outcome.Complete)
+            error = CannotCreateText(FileName, outcome.WriteError);
+    }
     if (error.isEmpty())
         return true;
     if (ShowErrors)
@@ -273,10 +189,4 @@ bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite,
                                  "antivirus programs are also known to be the reason for this "
                                  "error."));
     return false;
-}
-
-void ReplaceFileContent(const QString &FileName, const QByteArray &Data) {
-    const QString error = ReplaceError(FileName, Data);
-    if (!error.isEmpty())
-        throw Exception(error);
 }

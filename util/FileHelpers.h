@@ -30,7 +30,3 @@ bool StringToFile(const QString &FileName, const QByteArray &Data, bool Overwrit
 // Writes Text as UTF-8 without byte-order mark. Without Overwrite an existing file is left as
 // it is (and the result is true).
 bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite, bool ShowErrors);
-
-// Makes Data the whole content of FileName, written to a temporary file that then replaces it.
-// Throws Exception with the cause when that fails; an existing file then keeps its content.
-void ReplaceFileContent(const QString &FileName, const QByteArray &Data);

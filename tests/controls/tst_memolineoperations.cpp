@@ -12,10 +12,6 @@
 
 namespace {
 
-QByteArray Bytes(std::string_view text) {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 // Puts raw bytes into the document, bypassing the line list, so that lone CR and LF breaks can
 // be tried as well.
 void SetDocument(TVexilMemo &memo, const QByteArray &bytes) {

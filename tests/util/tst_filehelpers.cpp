@@ -11,12 +11,8 @@
 #include <QtTest>
 
 #include <climits>
-#include <csignal>
-#include <fcntl.h>
 #include <optional>
-#include <sys/resource.h>
 #include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,30 +24,6 @@ const QString StringToFileHint =
 const QString WriteTextFileHint =
     QStringLiteral("\r\n\r\nFile may be read-only, hidden or locked by other programs. Some "
                    "antivirus programs are also known to be the reason for this error.");
-
-bool Write(const QString &path, const QByteArray &data) {
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
-}
-
-// A file that exists and that this process cannot open for writing. Root may write to any file
-// whose mode forbids it, so it gets a kernel file whose writing the kernel itself refuses.
-QString ReadOnlyFile(const QString &folder) {
-    if (geteuid() != 0) {
-        const QString path = folder + QStringLiteral("/read-only.txt");
-        if (Write(path, "keep me") && ::chmod(QFile::encodeName(path).constData(), 0444) == 0)
-            return path;
-        return QString();
-    }
-    for (const char *path : {"/proc/sys/kernel/osrelease", "/sys/devices/system/cpu/possible"}) {
-        const int fd = ::open(path, O_RDWR);
-        if (fd >= 0)
-            ::close(fd);
-        else if (::access(path, F_OK) == 0)
-            return QString::fromLatin1(path);
-    }
-    return QString();
-}
 
 QString LongPath(int bytes) {
     return QLatin1Char('/') + QString(bytes - 1, u'a');
@@ -106,6 +78,7 @@ private slots:
     void writeTextFileErrors();
     void writeTextFileFailureKeepsOldContent();
     void writeTextFileKeepsPermissionsAndLinks();
+    void writeTextFileToAReadOnlyFile();
     void writeTextFileLongText();
 
 private:
@@ -532,6 +505,9 @@ void TestFileHelpers::writeTextFile_data() {
         << QByteArray("a\xef\xbf\xbd\xf0\x9f\x98\x80\xef\xbf\xbd");
     QTest::newRow("link to a file kept") << "@/link-to-file"
                                          << "new" << false << QByteArray("file content");
+    QTest::newRow("colons in the name")
+        << "@/dir/12:30 list.txt"
+        << "at half past twelve" << true << QByteArray("at half past twelve");
 }
 
 void TestFileHelpers::writeTextFile() {
@@ -550,8 +526,6 @@ void TestFileHelpers::writeTextFileErrors_data() {
 
     QTest::newRow("missing folder") << "@/missing/new.txt"
                                     << "The specified path was not found";
-    QTest::newRow("colon") << "@/12:30.txt"
-                           << "The path format is not supported";
     QTest::newRow("empty") << ""
                            << "Invalid characters in path";
     QTest::newRow("blanks") << "   "
@@ -612,6 +586,18 @@ void TestFileHelpers::writeTextFileKeepsPermissionsAndLinks() {
     struct stat status {};
     QCOMPARE(::stat(QFile::encodeName(target).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, mode_t(0640));
+}
+
+void TestFileHelpers::writeTextFileToAReadOnlyFile() {
+    const QString path = ReadOnlyFile(FDir->path());
+    if (path.isEmpty())
+        QSKIP("no file here that this process is refused writing to");
+    const QByteArray content = ReadAll(path);
+    QVERIFY(!WriteTextFile(path, QStringLiteral("text"), true, true));
+    QCOMPARE(ReadAll(path), content);
+    QCOMPARE(FShown.size(), size_t(1));
+    QCOMPARE(FShown.front().Text, QStringLiteral("Cannot create file \"") + path +
+                                      QStringLiteral("\". Permission denied") + WriteTextFileHint);
 }
 
 void TestFileHelpers::writeTextFileLongText() {

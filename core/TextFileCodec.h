@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFlags>
+
+#include <climits>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+// The plain-text file format of a list. A file is read whole: a byte-order mark names its
+// encoding (EF BB BF UTF-8, FF FE UTF-16 little-endian, FE FF UTF-16 big-endian, tested in this
+// order); a file without one is UTF-8 when it is well-formed UTF-8 and Windows-1252 otherwise.
+// CR LF, a lone CR and a lone LF each end a line (LF CR is two line breaks). The list's text is
+// UTF-8 with every line break as CR LF, and NUL characters are characters like any other.
+//
+// A file is written in the format it was read in, so that reading a file and writing it back
+// gives the same bytes, except where reading announced otherwise (TDecodeIssue).
+
+enum class TTextEncoding {
+    Utf8, // without a mark; also what a list never read from a file is written in
+    Utf8WithMark,
+    Utf16LE,
+    Utf16BE,
+    Windows1252,
+};
+
+// Files whose line breaks are all lone LF are written back with LF; all others with CR LF.
+enum class TLineBreakStyle { CrLf, Lf };
+
+struct TTextFileFormat {
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    TLineBreakStyle LineBreaks = TLineBreakStyle::CrLf;
+
+    bool operator==(const TTextFileFormat &) const = default;
+};
+
+// What a file held that its list cannot give back byte for byte, or that was read other than
+// its bytes say.
+enum TDecodeIssue : unsigned {
+    MixedLineBreaks = 0x1,    // lone CRs, or lone LFs beside CR LFs: written back as CR LF
+    OddByteCount = 0x2,       // UTF-16 with a last byte of its own, which is dropped
+    UnpairedSurrogates = 0x4, // UTF-16 surrogates without their partner, read as U+FFFD
+    NotUtf8AfterMark = 0x8,   // marked as UTF-8 but holding other bytes, kept as they are
+};
+Q_DECLARE_FLAGS(TDecodeIssues, TDecodeIssue)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TDecodeIssues)
+
+struct TDecodedText {
+    QByteArray Text; // UTF-8, every line break CR LF
+    TTextFileFormat Format;
+    TDecodeIssues Issues;
+};
+
+// The largest text a list holds, in bytes of its UTF-8 form with CR LF line breaks: positions in
+// a list are 32-bit signed numbers.
+constexpr std::size_t ListCapacity = INT_MAX;
+
+// The error of a text larger than a list holds.
+inline const char *const TextExceedsCapacity = "Text exceeds memo capacity";
+
+// The largest file whose text may fit in capacity bytes: UTF-16 holds an ASCII character, and a
+// CR LF, in twice the bytes of UTF-8; a mark adds two bytes.
+constexpr std::uint64_t LargestFileFor(std::size_t capacity) {
+    return 2 * std::uint64_t(capacity) + 2;
+}
+
+// The text of a file's bytes and the format to write it back in. Throws
+// Exception("Text exceeds memo capacity") when the text would take more than capacity bytes.
+TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity = ListCapacity);
+
+// The bytes of a file holding text (UTF-8 with CR LF line breaks, as a list holds it) in format;
+// a lone CR or LF is written as a line break of the format too. Nothing when the encoding cannot
+// hold a character of the text (Windows-1252 holds 256 characters; UTF-16 and Windows-1252 hold
+// none of the bytes that a text read from a file marked as UTF-8 keeps although they are not
+// UTF-8): the caller then chooses an encoding that can.
+std::optional<QByteArray> EncodeTextFile(std::string_view text, const TTextFileFormat &format);

@@ -1,0 +1,274 @@
+#include "tests/FileTestHelpers.h"
+#include "tests/TestHelpers.h"
+#include "util/WholeFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <sys/types.h>
+
+namespace {
+
+QByteArray EveryByte(int times) {
+    QByteArray bytes;
+    for (int i = 0; i < 256 * times; ++i)
+        bytes += char(i);
+    return bytes;
+}
+
+mode_t ModeOf(const QString &path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode;
+}
+
+} // namespace
+
+// Reading and writing files whole: contents kept byte for byte, the system's words for what
+// fails, nothing that waits forever, and no old content lost to a failed write.
+class tst_WholeFile : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void read_data();
+    void read();
+    void readErrors_data();
+    void readErrors();
+    void readRefusesWhatIsLargerThanAllowed_data();
+    void readRefusesWhatIsLargerThanAllowed();
+    void write_data();
+    void write();
+    void writeErrors_data();
+    void writeErrors();
+    void writeToAReadOnlyFile();
+    void writeKeepsPermissionsAndOwner();
+    void writeToAPipeWithAReader();
+    void failedWriteKeepsTheOldContent();
+
+private:
+    QString Path(const QString &relative) const;
+    QStringList Entries(const QString &folder) const;
+
+    std::optional<QTemporaryDir> FDir;
+};
+
+// "@" stands for the test's own folder.
+QString tst_WholeFile::Path(const QString &relative) const {
+    return QString(relative).replace(u'@', FDir->path());
+}
+
+QStringList tst_WholeFile::Entries(const QString &folder) const {
+    return QDir(Path(folder))
+        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+void tst_WholeFile::init() {
+    FDir.emplace();
+    QVERIFY(FDir->isValid());
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("dir")));
+    QVERIFY(Write(Path("@/file.txt"), "file content"));
+    QVERIFY(QFile::link(Path("@/file.txt"), Path("@/link")));
+    QVERIFY(QFile::link(Path("@/target.txt"), Path("@/dangling")));
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("@/fifo")).constData(), 0600), 0);
+}
+
+void tst_WholeFile::cleanup() {
+    FDir.reset();
+}
+
+void tst_WholeFile::read_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("every byte value") << "@/bytes" << EveryByte(3);
+    QTest::newRow("empty file") << "@/empty" << QByteArray();
+    QTest::newRow("colons in the name") << "@/12:30 list.txt" << QByteArray("a\r\nb");
+    QTest::newRow("long file") << "@/long" << EveryByte(5000);
+}
+
+void tst_WholeFile::read() {
+    QFETCH(QString, path);
+    QFETCH(QByteArray, content);
+    QVERIFY(Write(Path(path), content));
+    QCOMPARE(ReadWholeFile(Path(path), content.size()), content);
+    QCOMPARE(ReadWholeFile(Path("@/link"), 100), QByteArray("file content"));
+}
+
+void tst_WholeFile::readErrors_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing file")
+        << "@/missing.txt"
+        << "Cannot open file \"@/missing.txt\". No such file or directory";
+    QTest::newRow("missing folder")
+        << "@/missing/a.txt"
+        << "Cannot open file \"@/missing/a.txt\". No such file or directory";
+    QTest::newRow("folder") << "@/dir"
+                            << "Cannot open file \"@/dir\". Is a directory";
+    QTest::newRow("pipe without a writer") << "@/fifo"
+                                           << "Cannot open file \"@/fifo\". Not a regular file";
+    QTest::newRow("endless device") << "/dev/zero"
+                                    << "Cannot open file \"/dev/zero\". Not a regular file";
+    QTest::newRow("dangling link") << "@/dangling"
+                                   << "Cannot open file \"@/dangling\". No such file or directory";
+    QTest::newRow("NUL in the name") << QStringLiteral("@/file.txt") + QChar(u'\0') + u'x'
+                                     << QStringLiteral("Cannot open file \"@/file.txt") +
+                                            QChar(u'\0') + QStringLiteral("x\". Invalid argument");
+}
+
+void tst_WholeFile::readErrors() {
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    QCOMPARE(ErrorOf([&] { ReadWholeFile(Path(path), 1000); }), Path(error));
+}
+
+void tst_WholeFile::readRefusesWhatIsLargerThanAllowed_data() {
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<qint64>("allowed");
+    QTest::addColumn<bool>("read");
+
+    QTest::newRow("at the limit") << qint64(10) << qint64(10) << true;
+    QTest::newRow("one byte more") << qint64(11) << qint64(10) << false;
+    // Refused from its size alone: the sparse file takes no room and is never read.
+    QTest::newRow("larger than memory") << qint64(64) * 1024 * 1024 * 1024 << qint64(1) << false;
+}
+
+void tst_WholeFile::readRefusesWhatIsLargerThanAllowed() {
+    QFETCH(qint64, size);
+    QFETCH(qint64, allowed);
+    QFETCH(bool, read);
+    QVERIFY(SparseFile(Path("@/sized"), size));
+    QCOMPARE(ReadWholeFile(Path("@/sized"), allowed).has_value(), read);
+}
+
+void tst_WholeFile::write_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("new file") << "@/new.txt"
+                              << "@/new.txt" << EveryByte(2);
+    QTest::newRow("replaced") << "@/file.txt"
+                              << "@/file.txt" << QByteArray("new");
+    QTest::newRow("emptied") << "@/file.txt"
+                             << "@/file.txt" << QByteArray();
+    QTest::newRow("colons in the name") << "@/dir/12:30 list.txt"
+                                        << "@/dir/12:30 list.txt" << QByteArray("x");
+    QTest::newRow("through a link") << "@/link"
+                                    << "@/file.txt" << QByteArray("through");
+    QTest::newRow("through a dangling link") << "@/dangling"
+                                             << "@/target.txt" << QByteArray("made");
+}
+
+void tst_WholeFile::write() {
+    QFETCH(QString, path);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, content);
+    QStringList expected = Entries("@") + Entries("@/dir");
+    if (!QFileInfo::exists(Path(written)))
+        expected += QFileInfo(Path(written)).fileName();
+    expected.sort();
+
+    ReplaceFileContent(Path(path), content);
+    QCOMPARE(ReadAll(Path(written)), content);
+    // Links stay links, and no temporary file stays behind.
+    QVERIFY(QFileInfo(Path("@/link")).isSymLink());
+    QVERIFY(QFileInfo(Path("@/dangling")).isSymLink());
+    QStringList entries = Entries("@") + Entries("@/dir");
+    entries.sort();
+    QCOMPARE(entries, expected);
+}
+
+void tst_WholeFile::writeErrors_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("missing folder") << "@/missing/new.txt"
+                                    << "Cannot create file \"@/missing/new.txt\". No such file or "
+                                       "directory";
+    QTest::newRow("folder") << "@/dir"
+                            << "Cannot create file \"@/dir\". Is a directory";
+    QTest::newRow("pipe without a reader")
+        << "@/fifo"
+        << "Cannot create file \"@/fifo\". No such device or address";
+    QTest::newRow("kernel folder") << "/proc/new.txt"
+                                   << "Cannot create file \"/proc/new.txt\". No such file or "
+                                      "directory";
+}
+
+void tst_WholeFile::writeErrors() {
+    QFETCH(QString, path);
+    QFETCH(QString, error);
+    const QStringList before = Entries("@");
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Path(path), "data"); }), Path(error));
+    QCOMPARE(Entries("@"), before);
+}
+
+void tst_WholeFile::writeToAReadOnlyFile() {
+    const QString path = ReadOnlyFile(FDir->path());
+    if (path.isEmpty())
+        QSKIP("no file here that this process is refused writing to");
+    const QByteArray content = ReadAll(path);
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(path, "data"); }),
+             QStringLiteral("Cannot create file \"") + path +
+                 QStringLiteral("\". Permission denied"));
+    QCOMPARE(ReadAll(path), content);
+}
+
+void tst_WholeFile::writeKeepsPermissionsAndOwner() {
+    const QString path = Path("@/file.txt");
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    const bool root = ::geteuid() == 0;
+    // Only root can give a file to another user; others keep their own.
+    const uid_t owner = root ? 1234 : ::geteuid();
+    if (root)
+        QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
+
+    ReplaceFileContent(Path("@/link"), "new content");
+    QCOMPARE(ReadAll(path), QByteArray("new content"));
+    QCOMPARE(ModeOf(path) & 07777, mode_t(0640));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &status), 0);
+    QCOMPARE(status.st_uid, owner);
+    if (root)
+        QCOMPARE(status.st_gid, gid_t(4321));
+}
+
+void tst_WholeFile::writeToAPipeWithAReader() {
+    const QByteArray fifo = QFile::encodeName(Path("@/fifo"));
+    const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    ReplaceFileContent(Path("@/fifo"), "through the pipe");
+    char buffer[64] = {};
+    const ssize_t count = ::read(reader, buffer, sizeof buffer);
+    ::close(reader);
+    QCOMPARE(QByteArray(buffer, int(count)), QByteArray("through the pipe"));
+    QVERIFY(S_ISFIFO(ModeOf(Path("@/fifo"))));
+}
+
+void tst_WholeFile::failedWriteKeepsTheOldContent() {
+    const QString path = Path("@/dir/list.txt");
+    QVERIFY(Write(path, "old content\n"));
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        if (!limit.Active())
+            QSKIP("the file size limit cannot be set here");
+        error = ErrorOf([&] { ReplaceFileContent(path, QByteArray(4096, 'x')); });
+    }
+    QCOMPARE(error,
+             QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". File too large"));
+    QCOMPARE(ReadAll(path), QByteArray("old content\n"));
+    QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
+}
+
+QTEST_GUILESS_MAIN(tst_WholeFile)
+#include "tst_wholefile.moc"

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// Reading and writing a file whole. Error texts name the file's full path and give the system's
+// own description of the cause ("No such file or directory", "Permission denied").
+
+// What + " \"" + full path of FileName + "\". " + Cause.
+QString FileErrorText(const QString &What, const QString &FileName, const QString &Cause);
+
+// The system's description of an errno value.
+QString SystemErrorText(int error);
+
+// The whole content of the regular file FileName, or nothing when it holds more than MaxBytes.
+// Throws Exception("Cannot open file \"<path>\". <cause>") when it cannot be opened or read. A
+// folder, a pipe, a device or a socket is refused without waiting on it.
+std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes);
+
+struct TWriteOutcome {
+    QString Error;         // "Cannot create file ..." when the file could not be opened or finished
+    bool Complete = false; // every byte was written
+    QString WriteError;    // the system's cause, when not
+};
+
+// Replaces the content of FileName by Data. A regular file, or a name not taken yet, is written
+// to a temporary file in the same folder that then takes its place with the old file's
+// permissions and, where the system allows, its owner: a failed write leaves the old content. A
+// symbolic link is written through to its target. A device or a pipe is written in place, and
+// a pipe without a reader is refused instead of waited on.
+TWriteOutcome TryReplaceFileContent(const QString &FileName, QByteArrayView Data);
+
+// Appends Data to FileName, creating it when it does not exist.
+TWriteOutcome AppendToFile(const QString &FileName, QByteArrayView Data);
+
+// TryReplaceFileContent; throws Exception("Cannot create file \"<path>\". <cause>") when it
+// fails, and an existing file then keeps its content.
+void ReplaceFileContent(const QString &FileName, QByteArrayView Data);
