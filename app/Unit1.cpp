@@ -104,6 +104,7 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
 
     SetTabOrder();
     connect(btnStart, &QPushButton::clicked, this, Guarded(this, &TfrmTwinsift::btnStartClick));
+    ConnectListCommands();
 
     resize(ClientSize);
     setMinimumWidth(MinimumWidth);

@@ -67,8 +67,24 @@ public:
 
     void FormCreate();
     void btnStartClick();
+    // The list commands (Unit1Commands.cpp).
+    void btnLoadLeftClick();
+    void btnLoadRightClick();
+    void btnSaveClick();
+    void btnRemDupesClick();
+    void Button1Click();
+    void Button2Click();
+    void mnuCopyLeftClick();
+    void mnuPasteLeftClick();
+    void mnuCopyRightClick();
+    void mnuPasteRightClick();
+    void pnlInputDblClick();
 
 private:
+    void ConnectListCommands();
+    void LoadLeftList(const QString &FileName);
+    void LoadList(TVexilMemo &List, const QString &FileName);
+
     void CreateLinkStrip();
     void CreateLogPane();
     void CreateInputPanel();

@@ -435,6 +435,22 @@ QByteArray FromUtf8(std::string_view bytes, const TLineBreaks &breaks, std::size
 
 } // namespace
 
+const char *EncodingName(TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        return "UTF-8";
+    case TTextEncoding::Utf8WithMark:
+        return "UTF-8 with byte-order mark";
+    case TTextEncoding::Utf16LE:
+        return "UTF-16 LE";
+    case TTextEncoding::Utf16BE:
+        return "UTF-16 BE";
+    case TTextEncoding::Windows1252:
+        return "Windows-1252";
+    }
+    return "";
+}
+
 TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity) {
     TDecodedText result;
     TTextFileFormat &format = result.Format;

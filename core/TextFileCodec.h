@@ -26,6 +26,9 @@ enum class TTextEncoding {
     Windows1252,
 };
 
+// "UTF-8", "UTF-16 LE", "Windows-1252"...
+const char *EncodingName(TTextEncoding encoding);
+
 // Files whose line breaks are all lone LF are written back with LF; all others with CR LF.
 enum class TLineBreakStyle { CrLf, Lf };
 

@@ -1,0 +1,550 @@
+#include "app/AppFolder.h"
+#include "app/FileDialogs.h"
+#include "app/Panel.h"
+#include "app/Unit1.h"
+#include "controls/VexilLog.h"
+#include "controls/VexilMemo.h"
+#include "tests/FileTestHelpers.h"
+#include "tests/TestHelpers.h"
+#include "util/ClipboardBackend.h"
+#include "util/MessageBoxes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+using namespace std::string_view_literals;
+
+namespace {
+
+// A clipboard that cannot be read, or that never takes a text, counting the attempts.
+class TRefusingClipboard final : public TClipboardBackend {
+public:
+    int SetAttempts = 0;
+
+    std::optional<QString> TryGetText(QString &Cause) override {
+        Cause = QStringLiteral("held by another program");
+        return std::nullopt;
+    }
+    bool TrySetText(const QString &) override {
+        ++SetAttempts;
+        return false;
+    }
+};
+
+} // namespace
+
+// The list commands of the main window: loading and saving through the dialogs, what they log,
+// what their errors show, the line tools, copy and paste, the test files and dropped files.
+class tst_ListCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void loadLeftSetsWhereSaveWrites();
+    void loadLeftLogsItsItems_data();
+    void loadLeftLogsItsItems();
+    void loadRightLeavesSaveAndLogAlone();
+    void cancelledDialogsChangeNothing();
+    void failedLoad_data();
+    void failedLoad();
+    void fileLargerThanAListHolds();
+    void firstSaveAsksForTheFile();
+    void saveKeepsTheFileFormatThroughTheTools_data();
+    void saveKeepsTheFileFormatThroughTheTools();
+    void failedSaveShowsTheCause();
+    void saveInUtf8WhenTheEncodingCannotHoldTheList();
+    void readingWarnings_data();
+    void readingWarnings();
+    void remDupesLogsTwoCounts();
+    void sortAndTrimTheLeftListOnly();
+    void copyPutsTheWholeListOnTheClipboard();
+    void copyGivesUpSilently();
+    void paste_data();
+    void paste();
+    void failedPasteShowsTheError();
+    void testFilesOnDoubleClick();
+    void missingTestFiles_data();
+    void missingTestFiles();
+    void droppedFileLoadsLikeLoad();
+    void dropOfSeveralFilesIsNotTaken();
+    void droppedTextIsInsertedWithCrLf();
+
+private:
+    QString Path(const QString &name) const { return FDir->filePath(name); }
+    QString FileWith(const QString &name, const QByteArray &content) const;
+    QStringList LogLines() const { return FWindow->Log->Lines().Items(); }
+    void Click(QPushButton *button);
+    void Drop(TVexilMemo *list, QMimeData *data);
+
+    std::unique_ptr<TfrmTwinsift> FWindow;
+    std::optional<QTemporaryDir> FDir;
+    QList<TMessageBoxRequest> FBoxes;
+    std::optional<TScopedMessageBoxPresenter> FPresenter;
+    // The dialogs shown, by name, and what the user answers in each: a path, or "" to cancel.
+    QStringList FDialogs;
+    QStringList FAnswers;
+    std::optional<TScopedFileChooser> FChooser;
+};
+
+void tst_ListCommands::init() {
+    FDir.emplace();
+    QVERIFY(FDir->isValid());
+    FBoxes.clear();
+    FDialogs.clear();
+    FAnswers.clear();
+    FPresenter.emplace([this](const TMessageBoxRequest &request) { FBoxes += request; });
+    FChooser.emplace([this](QFileDialog &dialog) {
+        FDialogs += dialog.objectName();
+        return FAnswers.isEmpty() ? QString() : FAnswers.takeFirst();
+    });
+    FWindow = std::make_unique<TfrmTwinsift>();
+    FWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(FWindow.get()));
+}
+
+void tst_ListCommands::cleanup() {
+    FWindow.reset();
+    FChooser.reset();
+    FPresenter.reset();
+    FDir.reset();
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+QString tst_ListCommands::FileWith(const QString &name, const QByteArray &content) const {
+    const QString path = Path(name);
+    if (!Write(path, content))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_ListCommands::Click(QPushButton *button) {
+    QTest::mouseClick(button, Qt::LeftButton);
+}
+
+void tst_ListCommands::loadLeftSetsWhereSaveWrites() {
+    const QString file = FileWith("list.txt", "b\na\nb\n");
+    FAnswers = {file};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(FDialogs, QStringList{"OpenDialog"});
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"b", "a", "b"}));
+
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("c"));
+    Click(FWindow->btnSave);
+    // No dialog: "Save" writes the loaded file, in its LF style.
+    QCOMPARE(FDialogs, QStringList{"OpenDialog"});
+    QCOMPARE(ReadAll(file), QByteArray("b\na\nb\nc\n"));
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_ListCommands::loadLeftLogsItsItems_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("three items and two empty ones")
+        << QByteArray("a\r\n\r\nb\r\n\r\nc\r\n") << "3 items";
+    QTest::newRow("blanks count") << QByteArray("  \r\nx") << "2 items";
+    QTest::newRow("empty file") << QByteArray() << "0 items";
+}
+
+void tst_ListCommands::loadLeftLogsItsItems() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, logged);
+    FWindow->lboxLeft->SetText(QStringLiteral("old"));
+    FAnswers = {FileWith("list.txt", content)};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(LogLines(), QStringList{logged});
+    QCOMPARE(FWindow->lboxLeft->CountNonEmptyLines(), logged.split(u' ').front().toInt());
+}
+
+void tst_ListCommands::loadRightLeavesSaveAndLogAlone() {
+    FAnswers = {FileWith("left.txt", "left\r\n"), FileWith("right.txt", "x\r\ny\r\n")};
+    Click(FWindow->btnLoadLeft);
+    Click(FWindow->btnLoadRight);
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), (QStringList{"x", "y"}));
+    QCOMPARE(LogLines(), QStringList{"1 items"});
+    Click(FWindow->btnSave);
+    QCOMPARE(FDialogs, (QStringList{"OpenDialog", "OpenDialog"}));
+    QCOMPARE(ReadAll(Path("left.txt")), QByteArray("left\r\n"));
+    QCOMPARE(ReadAll(Path("right.txt")), QByteArray("x\r\ny\r\n"));
+}
+
+void tst_ListCommands::cancelledDialogsChangeNothing() {
+    FWindow->lboxLeft->SetText(QStringLiteral("typed"));
+    FWindow->lboxRight->SetText(QStringLiteral("other"));
+    Click(FWindow->btnLoadLeft);
+    Click(FWindow->btnLoadRight);
+    Click(FWindow->btnSave);
+    // A cancelled first "Save" leaves no file to save to: the next one asks again.
+    FAnswers = {QString(), Path("saved.txt")};
+    Click(FWindow->btnSave);
+    Click(FWindow->btnSave);
+    QCOMPARE(FDialogs,
+             (QStringList{"OpenDialog", "OpenDialog", "SaveDialog", "SaveDialog", "SaveDialog"}));
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("typed"));
+    QCOMPARE(FWindow->lboxRight->Text(), QStringLiteral("other"));
+    QCOMPARE(ReadAll(Path("saved.txt")), QByteArray("typed"));
+    QVERIFY(LogLines().isEmpty());
+}
+
+void tst_ListCommands::failedLoad_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QString>("error");
+
+    for (const bool left : {true, false}) {
+        const char *side = left ? "left" : "right";
+        QTest::addRow("missing file, %s", side)
+            << "missing.txt" << left
+            << "Cannot open file \"@/missing.txt\". No such file or "
+               "directory.";
+        QTest::addRow("folder, %s", side)
+            << "folder" << left << "Cannot open file \"@/folder\". Is a directory.";
+        QTest::addRow("pipe, %s", side)
+            << "pipe" << left << "Cannot open file \"@/pipe\". Not a regular file.";
+    }
+}
+
+void tst_ListCommands::failedLoad() {
+    QFETCH(QString, name);
+    QFETCH(bool, left);
+    QFETCH(QString, error);
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("folder")));
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
+    TVexilMemo *list = left ? FWindow->lboxLeft : FWindow->lboxRight;
+    FAnswers = {FileWith("before.txt", "caf\xE9\n")};
+    Click(left ? FWindow->btnLoadLeft : FWindow->btnLoadRight);
+    const QStringList logged = LogLines();
+
+    FAnswers = {Path(name)};
+    Click(left ? FWindow->btnLoadLeft : FWindow->btnLoadRight);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, QString(error).replace(u'@', FDir->path()));
+    QCOMPARE(FBoxes.front().Icon, TBoxIcon::Error);
+    QCOMPARE(FBoxes.front().Caption, QStringLiteral("Twinsift"));
+    QCOMPARE(list->Lines().Items(), QStringList{"caf\u00e9"});
+    QCOMPARE(list->Lines().FileFormat().Encoding, TTextEncoding::Windows1252);
+    QCOMPARE(LogLines(), logged);
+
+    // The left list's "Save" goes to the path chosen, although it could not be read.
+    Click(FWindow->btnSave);
+    if (left && name == "missing.txt")
+        QCOMPARE(ReadAll(Path(name)), QByteArray("caf\xE9\n"));
+}
+
+void tst_ListCommands::fileLargerThanAListHolds() {
+    QVERIFY(SparseFile(Path("huge.txt"), qint64(LargestFileFor(ListCapacity)) + 1));
+    FWindow->lboxLeft->SetText(QStringLiteral("kept"));
+    FAnswers = {Path("huge.txt")};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, QStringLiteral("Text exceeds memo capacity."));
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("kept"));
+}
+
+void tst_ListCommands::firstSaveAsksForTheFile() {
+    FWindow->lboxLeft->SetText(QStringLiteral("caf\u00e9\r\none"));
+    FAnswers = {Path("12:30 list.txt")};
+    Click(FWindow->btnSave);
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("two"));
+    Click(FWindow->btnSave);
+    QCOMPARE(FDialogs, QStringList{"SaveDialog"});
+    // Typed in: UTF-8 without a mark, CR LF.
+    QCOMPARE(ReadAll(Path("12:30 list.txt")), QByteArray("caf\xC3\xA9\r\none\r\ntwo"));
+    QVERIFY(LogLines().isEmpty());
+}
+
+void tst_ListCommands::saveKeepsTheFileFormatThroughTheTools_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("saved");
+
+    QTest::newRow("UTF-16 LE, CR LF") << Bytes("\xFF\xFE\x20\0b\0\r\0\n\0a\0\r\0\n\0b\0\r\0\n\0"sv)
+                                      << Bytes("\xFF\xFE"
+                                               "a\0\r\0\n\0b\0\r\0\n\0"sv);
+    QTest::newRow("UTF-16 BE, LF")
+        << Bytes("\xFE\xFF\0 \0b\0\n\0a\0\n\0b\0\n"sv) << Bytes("\xFE\xFF\0a\0\n\0b\0\n"sv);
+    QTest::newRow("UTF-8 mark") << QByteArray("\xEF\xBB\xBF b\r\na\r\nb\r\n")
+                                << QByteArray("\xEF\xBB\xBF"
+                                              "a\r\nb\r\n");
+    QTest::newRow("UTF-8, LF") << QByteArray(" b\na\nb\n") << QByteArray("a\nb\n");
+    QTest::newRow("Windows-1252, LF") << QByteArray(" \xE9\na\n\xE9\n") << QByteArray("a\n\xE9\n");
+}
+
+void tst_ListCommands::saveKeepsTheFileFormatThroughTheTools() {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, saved);
+    FAnswers = {FileWith("list.txt", file)};
+    Click(FWindow->btnLoadLeft);
+    Click(FWindow->Button2);
+    Click(FWindow->btnRemDupes);
+    Click(FWindow->Button1);
+    Click(FWindow->btnSave);
+    QCOMPARE(ReadAll(Path("list.txt")), saved);
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_ListCommands::failedSaveShowsTheCause() {
+    const QString file = Path("missing/list.txt");
+    FAnswers = {file};
+    FWindow->lboxLeft->SetText(QStringLiteral("a"));
+    Click(FWindow->btnSave);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, QStringLiteral("Cannot create file \"") + file +
+                                      QStringLiteral("\". No such file or directory."));
+    // The chosen file stays where "Save" writes.
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("missing")));
+    Click(FWindow->btnSave);
+    QCOMPARE(FDialogs, QStringList{"SaveDialog"});
+    QCOMPARE(ReadAll(file), QByteArray("a"));
+}
+
+void tst_ListCommands::saveInUtf8WhenTheEncodingCannotHoldTheList() {
+    const QString file = FileWith("list.txt", "caf\xE9\r\n");
+    FAnswers = {file};
+    Click(FWindow->btnLoadLeft);
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("\u4e2d\u6587"));
+    Click(FWindow->btnSave);
+    QCOMPARE(ReadAll(file), QByteArray("caf\xC3\xA9\r\n\xE4\xB8\xAD\xE6\x96\x87\r\n"));
+    QCOMPARE(LogLines().mid(2),
+             QStringList{u'"' + file +
+                         "\" was saved in UTF-8: Windows-1252 cannot hold all of the list."});
+    // UTF-8 from now on: no second warning.
+    Click(FWindow->btnSave);
+    QCOMPARE(LogLines().size(), 3);
+}
+
+void tst_ListCommands::readingWarnings_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("left");
+    QTest::addColumn<QStringList>("warnings");
+
+    const QString latin = "@ is not UTF-8: read as Windows-1252";
+    QTest::newRow("Windows-1252, left")
+        << QByteArray("caf\xE9") << true
+        << QStringList{latin + ", and saved as Windows-1252.", "1 items"};
+    QTest::newRow("Windows-1252, right")
+        << QByteArray("caf\xE9") << false << QStringList{latin + "."};
+    QTest::newRow("mixed line breaks, left")
+        << QByteArray("a\nb\r\n") << true
+        << QStringList{"@ mixes line-break styles: saving writes every line break as CR LF.",
+                       "2 items"};
+    QTest::newRow("mixed line breaks, right") << QByteArray("a\nb\r\n") << false << QStringList{};
+    QTest::newRow("UTF-16, odd byte count")
+        << Bytes("\xFF\xFE"
+                 "a\0b"sv)
+        << false << QStringList{"@ ends in half a UTF-16 character: its last byte was dropped."};
+    QTest::newRow("UTF-16, unpaired surrogate")
+        << Bytes("\xFE\xFF\xD8\x00"sv) << false
+        << QStringList{"@ holds UTF-16 surrogates without their partner: they were read as "
+                       "U+FFFD."};
+    QTest::newRow("UTF-8 mark, other bytes")
+        << QByteArray("\xEF\xBB\xBF\xE9") << false
+        << QStringList{"@ is marked as UTF-8 but holds bytes that are not UTF-8: they are kept as "
+                       "they are."};
+    QTest::newRow("nothing to say") << QByteArray("\xEF\xBB\xBF"
+                                                  "a\n")
+                                    << false << QStringList{};
+}
+
+void tst_ListCommands::readingWarnings() {
+    QFETCH(QByteArray, file);
+    QFETCH(bool, left);
+    QFETCH(QStringList, warnings);
+    const QString path = FileWith("list.txt", file);
+    FAnswers = {path};
+    Click(left ? FWindow->btnLoadLeft : FWindow->btnLoadRight);
+    QCOMPARE(LogLines(), warnings.replaceInStrings(QStringLiteral("@"), u'"' + path + u'"'));
+}
+
+void tst_ListCommands::remDupesLogsTwoCounts() {
+    FWindow->lboxLeft->SetText(QStringLiteral("a\r\nA\r\nb\r\na\r\n"));
+    Click(FWindow->btnRemDupes);
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"a", "b"}));
+    QCOMPARE(LogLines(), (QStringList{"2 duplicate items removed.", "2 items"}));
+}
+
+void tst_ListCommands::sortAndTrimTheLeftListOnly() {
+    FWindow->lboxLeft->SetText(QStringLiteral("b\r\n a\t\r\n"));
+    FWindow->lboxRight->SetText(QStringLiteral("b\r\n a\t\r\n"));
+    Click(FWindow->Button2);
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"b", "a"}));
+    Click(FWindow->Button1);
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"a", "b"}));
+    QCOMPARE(FWindow->lboxRight->Text(), QStringLiteral("b\r\n a\t\r\n"));
+    QVERIFY(LogLines().isEmpty());
+}
+
+void tst_ListCommands::copyPutsTheWholeListOnTheClipboard() {
+    FWindow->lboxLeft->SetText(QStringLiteral("x\r\n\u00e9\r\n"));
+    FWindow->lboxRight->SetText(QStringLiteral("right"));
+    FWindow->mnuCopyLeft->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("x\r\n\u00e9\r\n"));
+    FWindow->mnuCopyRight->trigger();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("right"));
+}
+
+void tst_ListCommands::copyGivesUpSilently() {
+    TRefusingClipboard clipboard;
+    const TScopedClipboardBackend backend(clipboard);
+    FWindow->lboxLeft->SetText(QStringLiteral("x"));
+    FWindow->mnuCopyLeft->trigger();
+    QCOMPARE(clipboard.SetAttempts, 10);
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_ListCommands::paste_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("clipboard");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("into an empty list") << "" << QStringList{"x\r\ny"} << "x\r\ny\r\n";
+    QTest::newRow("twice") << "" << QStringList{"x\r\ny", "z"} << "x\r\ny\r\nz\r\n";
+    QTest::newRow("after a last item without break") << "a" << QStringList{"b"} << "a\r\nb";
+    QTest::newRow("nothing on the clipboard") << "a\r\n" << QStringList{""} << "a\r\n\r\n";
+}
+
+void tst_ListCommands::paste() {
+    QFETCH(QString, list);
+    QFETCH(QStringList, clipboard);
+    QFETCH(QString, text);
+    for (const bool left : {true, false}) {
+        TVexilMemo *memo = left ? FWindow->lboxLeft : FWindow->lboxRight;
+        memo->SetText(list);
+        for (const QString &content : clipboard) {
+            if (content.isEmpty())
+                QApplication::clipboard()->clear();
+            else
+                QApplication::clipboard()->setText(content);
+            (left ? FWindow->mnuPasteLeft : FWindow->mnuPasteRight)->trigger();
+        }
+        QCOMPARE(memo->Text(), text);
+    }
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_ListCommands::failedPasteShowsTheError() {
+    TRefusingClipboard clipboard;
+    const TScopedClipboardBackend backend(clipboard);
+    FWindow->lboxRight->SetText(QStringLiteral("kept"));
+    FWindow->mnuPasteRight->trigger();
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text,
+             QStringLiteral("Cannot open clipboard: held by another program."));
+    QCOMPARE(FWindow->lboxRight->Text(), QStringLiteral("kept"));
+}
+
+void tst_ListCommands::testFilesOnDoubleClick() {
+    const QString folder = AppFolder();
+    QVERIFY(Write(folder + "test1.txt", Bytes("\xFF\xFE"
+                                              "a\0\r\0\n\0"sv)));
+    QVERIFY(Write(folder + "test2.txt", "b\nc\n"));
+    const auto removeFiles = qScopeGuard([&] {
+        QFile::remove(folder + "test1.txt");
+        QFile::remove(folder + "test2.txt");
+    });
+    // On the panel's own edge, beside the left list.
+    QTest::mouseDClick(FWindow->pnlInput, Qt::LeftButton, Qt::NoModifier, QPoint(0, 300));
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), QStringList{"a"});
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), (QStringList{"b", "c"}));
+    QCOMPARE(FWindow->lboxLeft->Lines().FileFormat().Encoding, TTextEncoding::Utf16LE);
+    QVERIFY(LogLines().isEmpty());
+    // No file to save to yet.
+    Click(FWindow->btnSave);
+    QCOMPARE(FDialogs, QStringList{"SaveDialog"});
+}
+
+void tst_ListCommands::missingTestFiles_data() {
+    QTest::addColumn<bool>("first");
+    QTest::addColumn<bool>("second");
+    QTest::newRow("test1.txt missing") << false << true;
+    QTest::newRow("test2.txt missing") << true << false;
+}
+
+void tst_ListCommands::missingTestFiles() {
+    QFETCH(bool, first);
+    QFETCH(bool, second);
+    const QString folder = AppFolder();
+    if (first)
+        QVERIFY(Write(folder + "test1.txt", "one"));
+    if (second)
+        QVERIFY(Write(folder + "test2.txt", "two"));
+    const auto removeFiles = qScopeGuard([&] {
+        QFile::remove(folder + "test1.txt");
+        QFile::remove(folder + "test2.txt");
+    });
+    FWindow->lboxLeft->SetText(QStringLiteral("left"));
+    FWindow->lboxRight->SetText(QStringLiteral("right"));
+    emit FWindow->pnlInput->DoubleClicked();
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, QStringLiteral("Cannot open file \"") + folder +
+                                      (first ? "test2.txt" : "test1.txt") +
+                                      QStringLiteral("\". No such file or directory."));
+    QCOMPARE(FWindow->lboxLeft->Text(), first ? QStringLiteral("one") : QStringLiteral("left"));
+    QCOMPARE(FWindow->lboxRight->Text(), QStringLiteral("right"));
+}
+
+void tst_ListCommands::Drop(TVexilMemo *list, QMimeData *data) {
+    QWidget *viewport = list->viewport();
+    const QPoint at = viewport->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+}
+
+void tst_ListCommands::droppedFileLoadsLikeLoad() {
+    const QString left = FileWith("left.txt", "x\ny\n");
+    const QString right = FileWith("right.txt", "caf\xE9");
+    QMimeData leftData, rightData;
+    leftData.setUrls({QUrl::fromLocalFile(left)});
+    // File managers offer the path as text too; the file wins.
+    leftData.setText(left);
+    rightData.setUrls({QUrl::fromLocalFile(right)});
+    Drop(FWindow->lboxLeft, &leftData);
+    Drop(FWindow->lboxRight, &rightData);
+    // Loaded once the drop has ended.
+    QTRY_COMPARE(FWindow->lboxRight->Lines().Items(), QStringList{"caf\u00e9"});
+    QTRY_COMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"x", "y"}));
+    QCOMPARE(LogLines(),
+             (QStringList{"2 items", u'"' + right + "\" is not UTF-8: read as Windows-1252."}));
+    // The dropped left file is where "Save" writes.
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("z"));
+    Click(FWindow->btnSave);
+    QVERIFY(FDialogs.isEmpty());
+    QCOMPARE(ReadAll(left), QByteArray("x\ny\nz\n"));
+}
+
+void tst_ListCommands::dropOfSeveralFilesIsNotTaken() {
+    QMimeData data;
+    data.setUrls(
+        {QUrl::fromLocalFile(FileWith("a.txt", "a")), QUrl::fromLocalFile(FileWith("b.txt", "b"))});
+    FWindow->lboxLeft->SetText(QStringLiteral("kept"));
+    Drop(FWindow->lboxLeft, &data);
+    QCoreApplication::processEvents();
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("kept"));
+    QVERIFY(LogLines().isEmpty());
+}
+
+void tst_ListCommands::droppedTextIsInsertedWithCrLf() {
+    QMimeData data;
+    data.setText(QStringLiteral("x\ny"));
+    FWindow->lboxLeft->SetText(QString());
+    Drop(FWindow->lboxLeft, &data);
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("x\r\ny"));
+}
+
+QTEST_MAIN(tst_ListCommands)
+#include "tst_listcommands.moc"
