@@ -3,7 +3,7 @@
 #include "controls/LineList.h"
 
 #include "core/Exception.h"
-#include "util/WholeFile.h"
+#include "core/WholeFile.h"
 
 namespace {
 

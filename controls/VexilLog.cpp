@@ -3,10 +3,10 @@
 #include "controls/LogKinds.h"
 #include "controls/RamLog.h"
 #include "core/Exception.h"
+#include "core/WholeFile.h"
 #include "util/DateTimeText.h"
 #include "util/FileHelpers.h"
 #include "util/TextUtils.h"
-#include "util/WholeFile.h"
 
 #include <QScopeGuard>
 

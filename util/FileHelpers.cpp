@@ -1,9 +1,9 @@
 #include "util/FileHelpers.h"
 
 #include "core/Exception.h"
+#include "core/WholeFile.h"
 #include "util/MessageBoxes.h"
 #include "util/TextUtils.h"
-#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFile>

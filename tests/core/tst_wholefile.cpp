@@ -1,6 +1,6 @@
+#include "core/WholeFile.h"
 #include "tests/FileTestHelpers.h"
 #include "tests/TestHelpers.h"
-#include "util/WholeFile.h"
 
 #include <QDir>
 #include <QFileInfo>

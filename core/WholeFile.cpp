@@ -1,4 +1,4 @@
-#include "util/WholeFile.h"
+#include "core/WholeFile.h"
 
 #include "core/Exception.h"
 
