@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -79,6 +80,11 @@ public:
     void mnuCopyRightClick();
     void mnuPasteRightClick();
     void pnlInputDblClick();
+
+    // The files named on the program's command line: the first into the left list and the
+    // second into the right one, each as its "Load..." would; a further file is not loaded, and
+    // the log says so.
+    void OpenFiles(const QStringList &FileNames);
 
 private:
     void ConnectListCommands();

@@ -13,6 +13,7 @@
 #include "util/Clipboard.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -160,4 +161,18 @@ void TfrmTwinsift::mnuPasteRightClick() {
 void TfrmTwinsift::pnlInputDblClick() {
     LoadList(*lboxLeft, AppFolder() + QStringLiteral("test1.txt"));
     LoadList(*lboxRight, AppFolder() + QStringLiteral("test2.txt"));
+}
+
+void TfrmTwinsift::OpenFiles(const QStringList &FileNames) {
+    // "Save" goes to a full path, whatever folder the program was started in.
+    const auto fullPath = [](const QString &FileName) {
+        return QFileInfo(FileName).absoluteFilePath();
+    };
+    if (FileNames.size() > 0)
+        RunGuarded([&] { LoadLeftList(fullPath(FileNames[0])); });
+    if (FileNames.size() > 1)
+        RunGuarded([&] { LoadList(*lboxRight, fullPath(FileNames[1])); });
+    for (qsizetype i = 2; i < FileNames.size(); ++i)
+        Log->AddWarn(Quoted(fullPath(FileNames[i])) +
+                     QStringLiteral(" was not loaded: the window holds two lists."));
 }

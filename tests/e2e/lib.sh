@@ -36,10 +36,10 @@ poll() {
     return 1
 }
 
-# Starts the program given and waits for its window, which must have the designed client size:
-# the positions below are those of that size. Sets pid and wid.
+# Starts the program given, with any further arguments, and waits for its window, which must
+# have the designed client size: the positions below are those of that size. Sets pid and wid.
 start_app() {
-    "$1" >"$workdir/app.log" 2>&1 &
+    "$@" >"$workdir/app.log" 2>&1 &
     pid=$!
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Twinsift$' | head -n 1) ||
         fail "no window captioned \"Twinsift\" appeared"

@@ -1,0 +1,115 @@
+#include "app/Unit1.h"
+#include "controls/VexilLog.h"
+#include "controls/VexilMemo.h"
+#include "tests/FileTestHelpers.h"
+#include "util/MessageBoxes.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+// Files named on the program's command line: the left list, the right list, and what happens to
+// the rest and to files that cannot be read.
+class tst_OpenFiles : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void leftAndRightFiles();
+    void relativeNameSavesToTheFullPath();
+    void filesPastTheSecondAreNotLoaded();
+    void unreadableLeftFileStillLoadsTheRight();
+    void noFilesChangeNothing();
+
+private:
+    QString Path(const QString &name) const { return FDir->filePath(name); }
+    QString FileWith(const QString &name, const QByteArray &content) const;
+    QStringList LogLines() const { return FWindow->Log->Lines().Items(); }
+
+    std::unique_ptr<TfrmTwinsift> FWindow;
+    std::optional<QTemporaryDir> FDir;
+    QList<TMessageBoxRequest> FBoxes;
+    std::optional<TScopedMessageBoxPresenter> FPresenter;
+};
+
+void tst_OpenFiles::init() {
+    FDir.emplace();
+    QVERIFY(FDir->isValid());
+    FBoxes.clear();
+    FPresenter.emplace([this](const TMessageBoxRequest &request) { FBoxes += request; });
+    FWindow = std::make_unique<TfrmTwinsift>();
+}
+
+void tst_OpenFiles::cleanup() {
+    FWindow.reset();
+    FPresenter.reset();
+    FDir.reset();
+}
+
+QString tst_OpenFiles::FileWith(const QString &name, const QByteArray &content) const {
+    const QString path = Path(name);
+    if (!Write(path, content))
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void tst_OpenFiles::leftAndRightFiles() {
+    // UTF-16 LE with its mark: x CR LF y.
+    const QByteArray right("\xff\xfex\0\r\0\n\0y\0", 10);
+    FWindow->OpenFiles({FileWith("left.txt", "a\r\n\r\nb\r\n"), FileWith("right.txt", right)});
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"a", "", "b"}));
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), (QStringList{"x", "y"}));
+    // As "Load..." does: the left file is counted in the log, the right one is not.
+    QCOMPARE(LogLines(), QStringList{"2 items"});
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_OpenFiles::relativeNameSavesToTheFullPath() {
+    FileWith("list.txt", "b\na\n");
+    const QString started = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(FDir->path()));
+    FWindow->OpenFiles({QStringLiteral("list.txt")});
+    // Another folder later must not change where "Save" writes.
+    QVERIFY(QDir::setCurrent(started));
+    FWindow->lboxLeft->SortLines();
+    QTest::mouseClick(FWindow->btnSave, Qt::LeftButton);
+    QVERIFY(FBoxes.isEmpty());
+    QCOMPARE(ReadAll(Path("list.txt")), QByteArray("a\nb\n"));
+}
+
+void tst_OpenFiles::filesPastTheSecondAreNotLoaded() {
+    const QString third = FileWith("third.txt", "z\r\n");
+    FWindow->OpenFiles({FileWith("left.txt", "a\r\n"), FileWith("right.txt", "b\r\n"), third});
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), QStringList{"a"});
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), QStringList{"b"});
+    QCOMPARE(
+        LogLines(),
+        (QStringList{"1 items", '"' + third + "\" was not loaded: the window holds two lists."}));
+}
+
+void tst_OpenFiles::unreadableLeftFileStillLoadsTheRight() {
+    const QString missing = Path("missing.txt");
+    FWindow->OpenFiles({missing, FileWith("right.txt", "b\r\n")});
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes[0].Text, "Cannot open file \"" + missing + "\". No such file or directory.");
+    QVERIFY(FWindow->lboxLeft->Text().isEmpty());
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), QStringList{"b"});
+    QVERIFY(LogLines().isEmpty());
+}
+
+void tst_OpenFiles::noFilesChangeNothing() {
+    FWindow->OpenFiles({});
+    QVERIFY(FWindow->lboxLeft->Text().isEmpty());
+    QVERIFY(FWindow->lboxRight->Text().isEmpty());
+    QVERIFY(LogLines().isEmpty());
+    QVERIFY(FBoxes.isEmpty());
+}
+
+QTEST_MAIN(tst_OpenFiles)
+#include "tst_openfiles.moc"
