@@ -7,6 +7,7 @@
 // Without --input the list is generated into a temporary file and read back; --write-input only
 // writes the generated list, so that other tools can be timed on the same file.
 
+#include "bench/BenchStatistics.h"
 #include "controls/VexilMemo.h"
 #include "core/LineOperations.h"
 
@@ -149,10 +150,6 @@ void ControlSortLines(benchmark::State &state, TVexilMemo *memo, const QLocale &
 
 void ControlTrim(benchmark::State &state, TVexilMemo *memo) {
     OnControl(state, *memo, [](TVexilMemo &memo) { memo.Trim(); });
-}
-
-double Minimum(const std::vector<double> &values) {
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
 } // namespace

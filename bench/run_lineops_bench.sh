@@ -10,11 +10,8 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build-lineops}"
 runs="${RUNS:-3}"
 bench="$build/bench/bench_line_operations"
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-# Built every time, incrementally, so that the figures never come from a stale binary.
-cmake --build "$build" -j2 --target bench_line_operations
+source "$root/bench/build_bench.sh"
+build_bench "$build" bench_line_operations
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT

@@ -3,16 +3,17 @@
 #include "core/TaggedLog.h"
 
 #include <QString>
+#include <QStringView>
 
 // Passes a stored line of an in-memory log to Log's operation of the line's kind, with the
 // line's content. A line too short to have a kind goes whole as a plain message; a line of any
 // other kind is skipped.
-template <typename Log> void AddStoredLine(Log &log, const QString &Line) {
+template <typename Log> void AddStoredLine(Log &log, QStringView Line) {
     if (Line.size() < 2) {
-        log.AddMsg(Line);
+        log.AddMsg(Line.toString());
         return;
     }
-    const QString content = LineContent(Line);
+    const QString content = LineContent(Line).toString();
     switch (LineKind(Line)) {
     case LogKind::Verbose:
         log.AddVerb(content);

@@ -14,11 +14,11 @@ constexpr int Always = 0;
 } // namespace
 
 QString TRamLog::Text() const {
-    return JoinContents(FLog);
+    return FLog.Contents();
 }
 
 QString TRamLog::Data() const {
-    return JoinTaggedLines(FLog);
+    return FLog.Joined();
 }
 
 void TRamLog::SetData(const QString &Value) {
@@ -27,8 +27,8 @@ void TRamLog::SetData(const QString &Value) {
     AssignData(Value);
     // The store keeps the lines as taken in; the view shows each of them once.
     if (RichLog) {
-        for (const QString &line : std::as_const(FLog))
-            AddStoredLine(*RichLog, line);
+        for (qsizetype i = 0; i < FLog.Count(); ++i)
+            AddStoredLine(*RichLog, FLog.Line(i));
     }
 }
 
@@ -40,7 +40,7 @@ void TRamLog::SetVerbosity(int Value) {
 
 void TRamLog::Clear() {
     Indent = 0;
-    FLog.clear();
+    FLog.Clear();
     if (RichLog)
         RichLog->Clear();
 }
@@ -52,7 +52,7 @@ QString TRamLog::PrepareMsg(const QString &Mesaj) const {
 void TRamLog::Add(char16_t Kind, int Level, void (TRichLog::*ViewAdd)(const QString &),
                   const QString &Mesaj) {
     if (Level == Always || FVerbosity <= Level)
-        FLog.append(TaggedLine(Kind, PrepareMsg(Mesaj)));
+        FLog.Append(TaggedLine(Kind, PrepareMsg(Mesaj)));
     if (RichLog)
         (RichLog->*ViewAdd)(Mesaj);
 }
@@ -90,12 +90,12 @@ void TRamLog::AddBold(const QString &Mesaj) {
 }
 
 void TRamLog::AssignString(const QString &s) {
-    FLog.clear();
+    FLog.Clear();
     AddInfo(s);
 }
 
 void TRamLog::AssignData(const QString &Data) {
-    FLog = SplitTaggedText(Data);
+    FLog.AssignText(Data);
 }
 
 void TRamLog::Assign(const TRamLog &RamLog) {
@@ -105,47 +105,48 @@ void TRamLog::Assign(const TRamLog &RamLog) {
 void TRamLog::Append(const TRamLog &RamLog, int LogIndent) {
     Indent = LogIndent;
     // RamLog may be this log: only the lines it holds now are visited.
-    const qsizetype count = RamLog.FLog.size();
+    const qsizetype count = RamLog.FLog.Count();
     for (qsizetype i = 0; i < count; ++i) {
-        const QString line = RamLog.FLog[i];
+        // A copy: adding to this log may move the text the line is part of.
+        const QString line = RamLog.FLog.Line(i).toString();
         AddStoredLine(*this, line);
     }
 }
 
 QString TRamLog::GetLineContent(int Line) const {
-    if (Line < 0 || Line >= FLog.size())
+    if (Line < 0 || Line >= FLog.Count())
         throw Exception(QStringLiteral("Line index %1 is out of range: the log holds %2 lines")
                             .arg(Line)
-                            .arg(FLog.size()));
-    return LineContent(FLog[Line]);
+                            .arg(FLog.Count()));
+    return LineContent(FLog.Line(Line)).toString();
 }
 
 QString TRamLog::GetMsg() const {
-    return ContentsOfKind(FLog, LogKind::Plain);
+    return FLog.ContentsOfKind(LogKind::Plain);
 }
 
 QString TRamLog::GetVerbose() const {
-    return ContentsOfKind(FLog, LogKind::Verbose);
+    return FLog.ContentsOfKind(LogKind::Verbose);
 }
 
 QString TRamLog::GetHints() const {
-    return ContentsOfKind(FLog, LogKind::Hint);
+    return FLog.ContentsOfKind(LogKind::Hint);
 }
 
 QString TRamLog::GetInfo() const {
-    return ContentsOfKind(FLog, LogKind::Info);
+    return FLog.ContentsOfKind(LogKind::Info);
 }
 
 QString TRamLog::GetPath() const {
-    return ContentsOfKind(FLog, LogKind::Path);
+    return FLog.ContentsOfKind(LogKind::Path);
 }
 
 QString TRamLog::GetWarnings() const {
-    return ContentsOfKind(FLog, LogKind::Warning);
+    return FLog.ContentsOfKind(LogKind::Warning);
 }
 
 QString TRamLog::GetErrors() const {
-    return ContentsOfKind(FLog, LogKind::Error);
+    return FLog.ContentsOfKind(LogKind::Error);
 }
 
 void TRamLog::CopyToClipboard() const {

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "controls/VexilLog.h"
+#include "core/TaggedLog.h"
 
 #include <QObject>
 #include <QPointer>
-#include <QStringList>
 
 // A log kept in memory, one tagged line per message (see core/TaggedLog.h). It can be built
 // where no view exists, filtered by kind afterwards, copied, saved, merged into another log
@@ -33,7 +33,7 @@ public:
 
     // Removes every line, sets Indent to 0 and empties the attached view.
     void Clear();
-    int Count() const { return int(FLog.size()); }
+    int Count() const { return int(FLog.Count()); }
 
     // Each stores its line when the kind is stored at the current Verbosity (levels 1 to 6;
     // plain and bold always), then passes Mesaj as given to the view's operation of the same
@@ -73,11 +73,11 @@ public:
     // Replaces FullPath's content by Text as UTF-8; a failure is not reported.
     void SaveToFile(const QString &FullPath) const;
 
-    const QStringList &StoredLines() const { return FLog; }
+    const TTaggedLines &StoredLines() const { return FLog; }
 
 protected:
     int Indent = 0;
-    QStringList FLog;
+    TTaggedLines FLog;
     int FVerbosity = 1;
 
 private:

@@ -106,16 +106,20 @@ void TRichLog::AddDateStamp() {
 void TRichLog::SaveAsRtf(const QString &FullPath) {
     if (!CheckWriteAccess(FullPath))
         return;
-    ReplaceFileContent(FullPath, Rtf());
+    ReplaceFileContent(FullPath, Rtf().Document());
 }
 
 void TRichLog::AppendToFile(const QString &FullPath) {
     if (!CheckWriteAccess(FullPath))
         return;
-    QString text = Lines().Text();
-    if (!text.isEmpty() && !text.endsWith(u'\n') && !text.endsWith(u'\r'))
-        text += QStringLiteral("\r\n");
-    WriteTextFile(FullPath, text, false, false);
+    // The document is UTF-8 already, with CR LF line breaks; only a last line the user typed
+    // may lack its break.
+    const std::string_view text = Lines().Utf8();
+    const QByteArrayView utf8(text.data(), qsizetype(text.size()));
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r')
+        WriteUtf8File(FullPath, utf8.toByteArray() + "\r\n", false, false);
+    else
+        WriteUtf8File(FullPath, utf8, false, false);
 }
 
 void TRichLog::Append(const QObject *RamLog) {
@@ -125,9 +129,9 @@ void TRichLog::Append(const QObject *RamLog) {
                                      .arg(QString::fromLatin1(RamLog->metaObject()->className()))
                                : QStringLiteral("No in-memory log to show"));
     WithoutTime([this, log] {
-        const QStringList &lines = log->StoredLines();
-        const qsizetype count = lines.size();
+        const TTaggedLines &lines = log->StoredLines();
+        const qsizetype count = lines.Count();
         for (qsizetype i = 0; i < count; ++i)
-            AddStoredLine(*this, lines[i]);
+            AddStoredLine(*this, lines.Line(i));
     });
 }

@@ -2,11 +2,12 @@
 
 #include "controls/StyledText.h"
 #include "core/Exception.h"
-#include "core/RtfWriter.h"
 #include "util/TextUtils.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include <array>
 #include <optional>
@@ -16,7 +17,8 @@ namespace {
 
 using Sci = QsciScintillaBase;
 
-const QEvent::Type ScrollDownEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// Work left for the event loop: scrolling down, and telling the scroll area about new ranges.
+const QEvent::Type PendingWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
 // Collects the runs of one paragraph at a time for the RTF writer.
 class TRtfRuns final {
@@ -89,6 +91,8 @@ TVexilRichEdit::TVexilRichEdit(QWidget *AOwner)
     // Scintilla otherwise widens the horizontal range to the longest line it has drawn.
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
+    // A log is appended to, not edited: an undo history would keep a second copy of every line.
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
 }
 
 void TVexilRichEdit::CopyAll() {
@@ -106,9 +110,17 @@ void TVexilRichEdit::AddFormated(QString s) {
     // The line and at most two line breaks, one before it and one after it.
     RequireRoom(s.size() + 4);
     const int style = FInsertFormatted ? FStyles.StyleFor(FInsertColor, FInsertBold) : 0;
-    const long start = SendScintilla(SCI_GETLENGTH);
-    Lines().AddUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
-    StyleRange(start, SendScintilla(SCI_GETLENGTH) - start, style);
+    {
+        // Every line added changes the scroll bars' range, and the scroll area answers each
+        // change with a queued relayout: a burst of lines is announced once, afterwards.
+        const QSignalBlocker vertical(verticalScrollBar());
+        const QSignalBlocker horizontal(horizontalScrollBar());
+        const long start = SendScintilla(SCI_GETLENGTH);
+        Lines().AddUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
+        StyleRange(start, SendScintilla(SCI_GETLENGTH) - start, style);
+    }
+    FBarsChanged = true;
+    PostPendingWork();
 }
 
 void TVexilRichEdit::RequireRoom(qsizetype Units) const {
@@ -136,20 +148,33 @@ void TVexilRichEdit::StyleRange(long Start, long Length, int Style) {
 }
 
 void TVexilRichEdit::ScrollDown() {
-    if (FScrollPending)
-        return;
     FScrollPending = true;
-    QCoreApplication::postEvent(this, new QEvent(ScrollDownEvent));
+    PostPendingWork();
+}
+
+void TVexilRichEdit::PostPendingWork() {
+    if (FWorkPosted)
+        return;
+    FWorkPosted = true;
+    QCoreApplication::postEvent(this, new QEvent(PendingWorkEvent));
 }
 
 void TVexilRichEdit::customEvent(QEvent *e) {
-    if (e->type() != ScrollDownEvent) {
+    if (e->type() != PendingWorkEvent) {
         TPlainScintilla::customEvent(e);
         return;
     }
-    FScrollPending = false;
-    // Scintilla stops at the last scroll position there is.
-    SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_GETLINECOUNT));
+    FWorkPosted = false;
+    if (FBarsChanged) {
+        FBarsChanged = false;
+        for (QScrollBar *bar : {verticalScrollBar(), horizontalScrollBar()})
+            emit bar->rangeChanged(bar->minimum(), bar->maximum());
+    }
+    if (FScrollPending) {
+        FScrollPending = false;
+        // Scintilla stops at the last scroll position there is.
+        SendScintilla(SCI_SETFIRSTVISIBLELINE, SendScintilla(SCI_GETLINECOUNT));
+    }
 }
 
 void TVexilRichEdit::Clear() {
@@ -174,13 +199,15 @@ TTextAttributes TVexilRichEdit::LineAttributes(int Line) const {
     return FStyles.Attributes(static_cast<int>(style & 0xFF));
 }
 
-QByteArray TVexilRichEdit::Rtf() const {
+TRtfWriter TVexilRichEdit::Rtf() const {
     const QFont font = this->font();
     TRtfWriter writer(font.family(), qRound(font.pointSizeF() * 2));
+    // The text, and a few control words for each line.
+    writer.Reserve(SendScintilla(SCI_GETLENGTH) + 16 * SendScintilla(SCI_GETLINECOUNT));
     TRtfRuns runs(FStyles, writer);
     ReadStyledText(*this, [&runs](const char *Cells, long Count) { runs.Add(Cells, Count); });
     runs.Finish();
-    return writer.Document();
+    return writer;
 }
 
 void TVexilRichEdit::changeEvent(QEvent *e) {

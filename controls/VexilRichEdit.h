@@ -2,8 +2,7 @@
 
 #include "controls/PlainScintilla.h"
 #include "controls/RichEditStyles.h"
-
-#include <QByteArray>
+#include "core/RtfWriter.h"
 
 #include <functional>
 
@@ -53,7 +52,7 @@ public:
 
     // The whole content as an RTF document: one paragraph per line, every run of text in its
     // colour and weight.
-    QByteArray Rtf() const;
+    TRtfWriter Rtf() const;
 
 protected:
     void customEvent(QEvent *e) override;
@@ -65,6 +64,7 @@ protected:
 
 private:
     void RequireRoom(qsizetype Units) const;
+    void PostPendingWork();
     void StyleRange(long Start, long Length, int Style);
 
     TRichEditStyles FStyles;
@@ -72,6 +72,8 @@ private:
     bool FInsertBold = false;
     bool FInsertFormatted = false;
     int FMaxLength = DefaultMaxLength;
+    bool FWorkPosted = false;
     bool FScrollPending = false;
+    bool FBarsChanged = false;
     bool FLeftPressed = false;
 };

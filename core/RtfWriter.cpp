@@ -169,9 +169,9 @@ void TRtfWriter::EndParagraph() {
     FBody += "\\par\r\n";
 }
 
-QByteArray TRtfWriter::Document() const {
+QByteArray TRtfWriter::Header() const {
     QByteArray out;
-    out.reserve(FBody.size() + 256 + 24 * static_cast<qsizetype>(FColors.size()));
+    out.reserve(256 + 24 * static_cast<qsizetype>(FColors.size()));
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset0 ";
     out += FFontName;
     out += ";}}\r\n{\\colortbl ;";
@@ -187,7 +187,15 @@ QByteArray TRtfWriter::Document() const {
     out += "}\r\n\\pard\\plain\\f0\\fs";
     AppendNumber(out, FFontSize);
     out += "\r\n";
-    out += FBody;
-    out += "}\r\n";
     return out;
+}
+
+QByteArray TRtfWriter::Document() const {
+    const QByteArray header = Header();
+    QByteArray document;
+    document.reserve(header.size() + FBody.size() + 3);
+    document += header;
+    document += FBody;
+    document += "}\r\n";
+    return document;
 }

@@ -22,10 +22,14 @@ public:
     void AddRun(std::string_view Utf8, TColor Color, bool Bold);
     void EndParagraph();
 
+    // Room for a body of about Size bytes, so that a long document grows without copies.
+    void Reserve(qsizetype Size) { FBody.reserve(Size); }
+
     // The whole document.
     QByteArray Document() const;
 
 private:
+    QByteArray Header() const;
     int ColorIndex(TColor Color);
     void AppendText(std::string_view Utf8);
 

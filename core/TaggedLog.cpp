@@ -1,37 +1,14 @@
 #include "core/TaggedLog.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString LineBreak = QStringLiteral("\r\n");
 
-// Room for every line and a line break after each.
-qsizetype JoinedSize(const QStringList &Lines) {
-    qsizetype size = 0;
-    for (const QString &line : Lines)
-        size += line.size() + 2;
-    return size;
-}
-
-// Joins the contents of the lines that Take accepts (empty lines always) with CR LF.
-template <typename Take> QString JoinContentsIf(const QStringList &Lines, Take &&take) {
-    QString result;
-    result.reserve(JoinedSize(Lines));
-    for (const QString &line : Lines) {
-        if (line.isEmpty()) {
-            result += LineBreak;
-        } else if (take(line)) {
-            if (line.size() > 3)
-                result += QStringView(line).mid(3);
-            result += LineBreak;
-        }
-    }
-    result.chop(2);
-    return result;
-}
-
 } // namespace
 
-QString TaggedLine(char16_t Kind, const QString &Content) {
+QString TaggedLine(char16_t Kind, QStringView Content) {
     QString line;
     line.reserve(Content.size() + 3);
     line += u'#';
@@ -41,41 +18,81 @@ QString TaggedLine(char16_t Kind, const QString &Content) {
     return line;
 }
 
-QStringList SplitTaggedText(QStringView Text) {
-    const qsizetype nul = Text.indexOf(QChar(0));
-    if (nul >= 0)
-        Text = Text.left(nul);
-    QStringList lines;
-    const QChar *const begin = Text.data();
-    const QChar *const end = begin + Text.size();
-    const QChar *start = begin;
-    for (const QChar *p = begin; p < end; ++p) {
-        if (*p != u'\r' && *p != u'\n')
-            continue;
-        lines.append(QString(start, p - start));
-        if (*p == u'\r' && p + 1 < end && p[1] == u'\n')
-            ++p;
-        start = p + 1;
-    }
-    if (start < end)
-        lines.append(QString(start, end - start));
-    return lines;
+void TTaggedLines::Append(QStringView Line) {
+    FRanges.push_back({FText.size(), Line.size()});
+    FText += Line;
 }
 
-QString JoinTaggedLines(const QStringList &Lines) {
+void TTaggedLines::Clear() {
+    FText.clear();
+    FRanges.clear();
+}
+
+void TTaggedLines::AssignText(const QString &Text) {
+    Clear();
+    FText = Text;
+    const QChar *const begin = FText.constData();
+    qsizetype end = FText.indexOf(QChar(0));
+    if (end < 0)
+        end = FText.size();
+    // Every line but the last ends in a CR or an LF: room for that many, so that the ranges of
+    // a long text are not copied as they grow.
+    const qsizetype breaks = std::count_if(begin, begin + end, [](QChar ch) {
+        return ch.unicode() == u'\r' || ch.unicode() == u'\n';
+    });
+    FRanges.reserve(size_t(breaks) + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < end; ++i) {
+        const QChar ch = begin[i];
+        if (ch != u'\r' && ch != u'\n')
+            continue;
+        FRanges.push_back({start, i - start});
+        if (ch == u'\r' && i + 1 < end && begin[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < end)
+        FRanges.push_back({start, end - start});
+}
+
+QString TTaggedLines::Joined() const {
+    qsizetype size = 0;
+    for (const TRange &range : FRanges)
+        size += range.Length + 2;
     QString result;
-    result.reserve(JoinedSize(Lines));
-    for (const QString &line : Lines) {
-        result += line;
+    result.reserve(size);
+    for (qsizetype i = 0; i < Count(); ++i) {
+        result += Line(i);
         result += LineBreak;
     }
     return result;
 }
 
-QString JoinContents(const QStringList &Lines) {
-    return JoinContentsIf(Lines, [](const QString &) { return true; });
+template <typename Take> QString TTaggedLines::JoinContentsIf(Take &&take) const {
+    // Measured first, so that a result of a few lines does not hold room for all of them.
+    qsizetype size = 0;
+    for (qsizetype i = 0; i < Count(); ++i) {
+        const QStringView line = Line(i);
+        if (line.isEmpty() || take(line))
+            size += LineContent(line).size() + 2;
+    }
+    QString result;
+    result.reserve(size);
+    for (qsizetype i = 0; i < Count(); ++i) {
+        const QStringView line = Line(i);
+        if (line.isEmpty() || take(line)) {
+            result += LineContent(line);
+            result += LineBreak;
+        }
+    }
+    result.chop(2);
+    return result;
 }
 
-QString ContentsOfKind(const QStringList &Lines, char16_t Kind) {
-    return JoinContentsIf(Lines, [Kind](const QString &line) { return LineKind(line) == Kind; });
+QString TTaggedLines::Contents() const {
+    return JoinContentsIf([](QStringView) { return true; });
+}
+
+QString TTaggedLines::ContentsOfKind(char16_t Kind) const {
+    return JoinContentsIf([Kind](QStringView line) { return LineKind(line) == Kind; });
 }

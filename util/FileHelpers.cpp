@@ -171,12 +171,19 @@ bool StringToFile(const QString &FileName, const QByteArray &Data, bool Overwrit
 }
 
 bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite, bool ShowErrors) {
+    // Nothing to convert when nothing is written.
+    if (!Overwrite && QFileInfo(FileName).isFile())
+        return true;
+    return WriteUtf8File(FileName, ToUtf8(Text), Overwrite, ShowErrors);
+}
+
+bool WriteUtf8File(const QString &FileName, QByteArrayView Utf8, bool Overwrite, bool ShowErrors) {
     if (!Overwrite && QFileInfo(FileName).isFile())
         return true;
 
     QString error = WriteTextFileObstacle(FileName);
     if (error.isEmpty()) {
-        const TWriteOutcome outcome = TryReplaceFileContent(FileName, ToUtf8(Text));
+        const TWriteOutcome outcome = TryReplaceFileContent(FileName, Utf8);
         error = outcome.Error;
         if (error.isEmpty() && !outcome.Complete)
             error = CannotCreateText(FileName, outcome.WriteError);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 // Paths are POSIX: the separator is '/', the root '/' stands where a drive root would.
@@ -30,3 +31,6 @@ bool StringToFile(const QString &FileName, const QByteArray &Data, bool Overwrit
 // Writes Text as UTF-8 without byte-order mark. Without Overwrite an existing file is left as
 // it is (and the result is true).
 bool WriteTextFile(const QString &FileName, const QString &Text, bool Overwrite, bool ShowErrors);
+
+// WriteTextFile for text already in UTF-8.
+bool WriteUtf8File(const QString &FileName, QByteArrayView Utf8, bool Overwrite, bool ShowErrors);

@@ -144,6 +144,10 @@ void tst_RamLog::infoThenWarning() {
 }
 
 void tst_RamLog::messagesBecomeOneLine() {
+    const QString megabyte(1 << 20, u'm');
+    ram->AddWarn(megabyte + QStringLiteral("\n") + megabyte);
+    QCOMPARE(ram->GetWarnings(), megabyte + u' ' + megabyte);
+    ram->Clear();
     ram->AddError(QStringLiteral("X\r\nY"));
     ram->AddMsg(QStringLiteral("a\rb\nc"));
     ram->AddInfo(QString());

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -328,6 +329,8 @@ void tst_RichLog::messageBecomesOneLine_data() {
     QTest::newRow("lone surrogate") << Units({u'a', 0xDC00, u'b'}) << "a\uFFFDb";
     QTest::newRow("surrogate pair") << "a😀b"
                                     << "a😀b";
+    const QString megabyte(1 << 20, u'm');
+    QTest::newRow("1 MB") << megabyte + "\r\n" + megabyte << megabyte + "  " + megabyte;
 }
 
 void tst_RichLog::messageBecomesOneLine() {
@@ -495,6 +498,9 @@ void tst_RichLog::noScrollWithoutAutoScroll() {
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    // The scroll bar shows up for the lines that no longer fit.
+    QTRY_VERIFY(log->verticalScrollBar()->isVisible());
+    QVERIFY(log->verticalScrollBar()->maximum() > 0);
     log->ScrollDown();
     QTRY_VERIFY(LastLineVisible());
 }

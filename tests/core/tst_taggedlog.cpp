@@ -3,6 +3,24 @@
 
 #include <QtTest>
 
+namespace {
+
+TTaggedLines Lines(const QStringList &lines) {
+    TTaggedLines result;
+    for (const QString &line : lines)
+        result.Append(line);
+    return result;
+}
+
+QStringList Items(const TTaggedLines &lines) {
+    QStringList items;
+    for (qsizetype i = 0; i < lines.Count(); ++i)
+        items.append(lines.Line(i).toString());
+    return items;
+}
+
+} // namespace
+
 // The tagged line format of the in-memory log: markers, kinds, contents, taking text in.
 class tst_TaggedLog : public QObject {
     Q_OBJECT
@@ -11,9 +29,10 @@ private slots:
     void taggedLine();
     void kindAndContent_data();
     void kindAndContent();
-    void splitTaggedText_data();
-    void splitTaggedText();
-    void joinTaggedLines();
+    void assignText_data();
+    void assignText();
+    void assignedTextIsShared();
+    void joined();
     void contents_data();
     void contents();
 };
@@ -45,10 +64,10 @@ void tst_TaggedLog::kindAndContent() {
     QFETCH(int, kind);
     QFETCH(QString, content);
     QCOMPARE(int(LineKind(line)), kind);
-    QCOMPARE(LineContent(line), content);
+    QCOMPARE(LineContent(line).toString(), content);
 }
 
-void tst_TaggedLog::splitTaggedText_data() {
+void tst_TaggedLog::assignText_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("lines");
 
@@ -70,19 +89,35 @@ void tst_TaggedLog::splitTaggedText_data() {
                                          << QStringList{Units({u'#', u'3', u'#', 0xD800})};
 }
 
-void tst_TaggedLog::splitTaggedText() {
+void tst_TaggedLog::assignText() {
     QFETCH(QString, text);
     QFETCH(QStringList, lines);
-    QCOMPARE(SplitTaggedText(text), lines);
+    TTaggedLines taken = Lines({"#7#earlier"});
+    taken.AssignText(text);
+    QCOMPARE(Items(taken), lines);
+    // Lines added afterwards follow the ones taken in.
+    taken.Append(u"#3#after");
+    QCOMPARE(Items(taken), lines + QStringList{"#3#after"});
 }
 
-void tst_TaggedLog::joinTaggedLines() {
-    QCOMPARE(JoinTaggedLines({}), QString());
-    QCOMPARE(JoinTaggedLines({"#3#A", "#5#B"}), QStringLiteral("#3#A\r\n#5#B\r\n"));
-    QCOMPARE(JoinTaggedLines({""}), QStringLiteral("\r\n"));
-    // What is joined splits back into the same lines.
+void tst_TaggedLog::assignedTextIsShared() {
+    QString text = QStringLiteral("#3#A\r\n#5#B");
+    TTaggedLines lines;
+    lines.AssignText(text);
+    // A change of the caller's text after the call does not reach the lines.
+    text[3] = u'X';
+    QCOMPARE(Items(lines), (QStringList{"#3#A", "#5#B"}));
+}
+
+void tst_TaggedLog::joined() {
+    QCOMPARE(Lines({}).Joined(), QString());
+    QCOMPARE(Lines({"#3#A", "#5#B"}).Joined(), QStringLiteral("#3#A\r\n#5#B\r\n"));
+    QCOMPARE(Lines({""}).Joined(), QStringLiteral("\r\n"));
+    // What is joined is taken in as the same lines.
     const QStringList lines{"#3#A", "", "x", "#b#"};
-    QCOMPARE(SplitTaggedText(JoinTaggedLines(lines)), lines);
+    TTaggedLines again;
+    again.AssignText(Lines(lines).Joined());
+    QCOMPARE(Items(again), lines);
 }
 
 void tst_TaggedLog::contents_data() {
@@ -113,7 +148,8 @@ void tst_TaggedLog::contents() {
     QFETCH(QStringList, lines);
     QFETCH(int, kind);
     QFETCH(QString, contents);
-    QCOMPARE(kind == 0 ? JoinContents(lines) : ContentsOfKind(lines, char16_t(kind)), contents);
+    const TTaggedLines tagged = Lines(lines);
+    QCOMPARE(kind == 0 ? tagged.Contents() : tagged.ContentsOfKind(char16_t(kind)), contents);
 }
 
 QTEST_APPLESS_MAIN(tst_TaggedLog)
