@@ -11,6 +11,7 @@ build="${1:-$root/build-lineops}"
 runs="${RUNS:-3}"
 bench="$build/bench/bench_line_operations"
 source "$root/bench/build_bench.sh"
+source "$root/bench/timing.sh"
 build_bench "$build" bench_line_operations
 
 work="$(mktemp -d)"
@@ -18,19 +19,6 @@ trap 'rm -rf "$work"' EXIT
 input="$work/items.txt"
 "$bench" --write-input="$input"
 echo "input: $(wc -l <"$input") items, $(wc -c <"$input") bytes"
-
-# Best wall time of $runs runs of a command, in milliseconds.
-best_ms() {
-    local best="" start end ms
-    for ((i = 0; i < runs; i++)); do
-        start=$(date +%s%N)
-        "$@" >/dev/null
-        end=$(date +%s%N)
-        ms=$(((end - start) / 1000000))
-        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
-    done
-    echo "$best"
-}
 
 awk_ms=$(best_ms env LC_ALL=C awk '!seen[toupper($0)]++' "$input")
 sort_ms=$(best_ms env LC_ALL=C.UTF-8 sort -f "$input")
@@ -54,7 +42,6 @@ for name in Engine/RemoveDuplicates Engine/SortLines/C Engine/SortLines/en_US En
 done
 
 echo
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
 echo "awk / Engine/RemoveDuplicates:      $(ratio "$awk_ms" "$(best_of_bench Engine/RemoveDuplicates)")  (goal: 3 or more)"
 echo "sort -f / Engine/SortLines/C:       $(ratio "$sort_ms" "$(best_of_bench Engine/SortLines/C)")  (goal: 1 or more)"
 echo "sort -f / Engine/SortLines/en_US:   $(ratio "$sort_ms" "$(best_of_bench Engine/SortLines/en_US)")"

@@ -1,5 +1,7 @@
 #include "core/ByteLines.h"
 
+#include "core/LineBreakScan.h"
+
 #include <cstring>
 
 std::vector<std::string_view> SplitItems(std::string_view text) {
@@ -46,15 +48,22 @@ std::string JoinItemsCrlf(const std::vector<std::string_view> &items) {
 }
 
 int CountNonEmptyItems(std::string_view text) {
-    int count = 0;
-    bool lineHasText = false;
-    for (const char c : text) {
-        if (c == '\r' || c == '\n') {
-            count += lineHasText;
-            lineHasText = false;
-        } else {
-            lineHasText = true;
-        }
+    // An item is not empty when its line break, or the end of the text, follows a byte that is
+    // no line break.
+    std::size_t count = 0;
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    std::uint64_t breakBefore = 0x80; // the top bit of the byte before p, when it is a break
+    for (; end - p >= 8; p += 8) {
+        const std::uint64_t breaks = LineBreakBytes(LoadWord(p));
+        count += CountMarked(breaks & ~((breaks << 8) | breakBefore));
+        breakBefore = breaks >> 56;
     }
-    return count + lineHasText;
+    bool afterBreak = breakBefore != 0;
+    for (; p < end; ++p) {
+        const bool isBreak = *p == '\r' || *p == '\n';
+        count += isBreak && !afterBreak;
+        afterBreak = isBreak;
+    }
+    return static_cast<int>(count + !afterBreak);
 }

@@ -1,15 +1,12 @@
 #include "core/DuplicateSearch.h"
 
 #include "core/ByteFold.h"
+#include "core/HugePages.h"
 
 #include <algorithm>
 #include <bit>
 #include <cstring>
 #include <stdexcept>
-
-#if __has_include(<sys/mman.h>)
-#include <sys/mman.h>
-#endif
 
 namespace {
 
@@ -22,19 +19,6 @@ constexpr uint32_t Exhausted = 0x80000000U;
 constexpr size_t MaxLeftItems = Exhausted - 1;
 // Left items hashed ahead of their insertion into the index.
 constexpr size_t IndexLookahead = 16;
-
-// Asks for 2 MB pages on a large buffer before it is first written. The index is read at random
-// and every output byte is written once: with 4 KB pages both pay a page fault every 4 KB and a
-// TLB miss on almost every lookup, which at millions of items costs more than the search.
-void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] size_t bytes) {
-#ifdef MADV_HUGEPAGE
-    constexpr uintptr_t HugePage = 2 << 20;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + HugePage - 1) & ~(HugePage - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(HugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
 
 // Lowest set bit marks the first zero byte (higher bits may be false positives).
 inline uint64_t ZeroBytes(uint64_t word) {

@@ -2,15 +2,13 @@
 
 #include "core/ByteFold.h"
 #include "core/Exception.h"
+#include "core/HugePages.h"
+#include "core/LineBreakScan.h"
 #include "core/Utf8.h"
 #include "core/Windows1252.h"
 
 #include <array>
-#include <bit>
 #include <cstring>
-
-// The word-at-a-time scans below take the first byte of a text as the lowest byte of a word.
-static_assert(std::endian::native == std::endian::little);
 
 namespace {
 
@@ -20,30 +18,6 @@ constexpr std::string_view Utf16BEMark("\xFE\xFF", 2);
 
 [[noreturn]] void ThrowTooLarge() {
     throw Exception(QString::fromLatin1(TextExceedsCapacity));
-}
-
-// The top bit of every byte of word that equals value, and no other bit.
-inline std::uint64_t BytesEqual(std::uint64_t word, std::uint8_t value) {
-    constexpr std::uint64_t Low7 = 0x7F * EveryByte;
-    const std::uint64_t x = word ^ (value * EveryByte);
-    // Adding 0x7F to the low seven bits of a byte sets its top bit unless they are all zero; no
-    // byte carries into the next.
-    return ~(((x & Low7) + Low7) | x | Low7);
-}
-
-inline std::uint64_t LineBreakBytes(std::uint64_t word) {
-    return BytesEqual(word, '\r') | BytesEqual(word, '\n');
-}
-
-// The first CR or LF at or after p, or end.
-const char *FindLineBreak(const char *p, const char *end) {
-    for (; end - p >= 8; p += 8) {
-        if (const std::uint64_t breaks = LineBreakBytes(LoadWord(p)))
-            return p + std::countr_zero(breaks) / 8;
-    }
-    while (p < end && *p != '\r' && *p != '\n')
-        ++p;
-    return p;
 }
 
 struct TLineBreaks {
@@ -66,9 +40,9 @@ TLineBreaks CountLineBreaks(std::string_view text) {
         const std::uint64_t lfs = BytesEqual(word, '\n');
         if ((crs | lfs | crBefore) == 0)
             continue;
-        cr += std::popcount(crs);
-        lf += std::popcount(lfs);
-        crLf += std::popcount(((crs << 8) | crBefore) & lfs);
+        cr += CountMarked(crs);
+        lf += CountMarked(lfs);
+        crLf += CountMarked(((crs << 8) | crBefore) & lfs);
         crBefore = crs >> 56;
     }
     bool afterCr = crBefore != 0;
@@ -81,70 +55,41 @@ TLineBreaks CountLineBreaks(std::string_view text) {
     return {crLf, cr - crLf, lf - crLf};
 }
 
-// Hands run(p, q) the bytes between two line breaks and then calls lineBreak(), line by line;
-// the last run may be empty. Stops and gives false as soon as run does.
-template <typename Run, typename LineBreak>
-bool ForEachLine(std::string_view text, Run &&run, LineBreak &&lineBreak) {
-    const char *p = text.data();
-    const char *const end = p + text.size();
-    for (;;) {
-        const char *const q = FindLineBreak(p, end);
-        if (!run(p, q))
-            return false;
-        if (q == end)
-            return true;
-        lineBreak();
-        p = (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
-    }
-}
-
-// Walks a list's text as code points: ascii(p) for eight ASCII bytes at p at once, code(c) for
-// any other code point and lineBreak() for every line break. Stops and gives false at a byte
-// that is not UTF-8, or as soon as code does.
-template <typename Ascii, typename Code, typename LineBreak>
-bool ForEachCodePoint(std::string_view text, Ascii &&ascii, Code &&code, LineBreak &&lineBreak) {
-    return ForEachLine(
-        text,
-        [&](const char *p, const char *q) {
-            const auto *s = reinterpret_cast<const unsigned char *>(p);
-            const auto *const e = reinterpret_cast<const unsigned char *>(q);
-            while (s < e) {
-                if (e - s >= 8 && (LoadWord(reinterpret_cast<const char *>(s)) & HighBits) == 0) {
-                    ascii(s);
-                    s += 8;
-                    continue;
-                }
-                const char32_t c = DecodeUtf8(s, e);
-                if (c == NotUtf8 || !code(c))
-                    return false;
-            }
-            return true;
-        },
-        lineBreak);
-}
-
-// A byte buffer written through a pointer: allocated once at its largest size, uninitialised,
-// then cut to what was written.
+// A byte buffer written through a local pointer (a pointer kept in memory would be reloaded
+// after every byte written, as a byte may alias it): allocated once at its largest size,
+// uninitialised, then cut to what was written.
 class TOutput {
 public:
     explicit TOutput(std::size_t largest)
-        : FBytes(qsizetype(largest), Qt::Uninitialized)
-        , FEnd(FBytes.data()) {}
-
-    char *&End() { return FEnd; }
-    void Put(std::string_view bytes) {
-        std::memcpy(FEnd, bytes.data(), bytes.size());
-        FEnd += bytes.size();
+        : FBytes(qsizetype(largest), Qt::Uninitialized) {
+        AdviseHugePages(FBytes.constData(), largest);
     }
-    QByteArray Take() {
-        FBytes.resize(FEnd - FBytes.data());
+
+    char *Begin() { return FBytes.data(); }
+    QByteArray Take(const char *end) {
+        FBytes.resize(end - FBytes.constData());
         return std::move(FBytes);
     }
 
 private:
     QByteArray FBytes;
-    char *FEnd;
 };
+
+inline char *Put(char *out, std::string_view bytes) {
+    std::memcpy(out, bytes.data(), bytes.size());
+    return out + bytes.size();
+}
+
+// Whether the eight bytes at p are ASCII other than CR and LF.
+inline bool PlainAscii(const unsigned char *p) {
+    const std::uint64_t word = LoadWord(reinterpret_cast<const char *>(p));
+    return (word & HighBits) == 0 && LineBreakBytes(word) == 0;
+}
+
+// Where the line break at p (a CR or an LF) ends.
+inline const unsigned char *AfterLineBreak(const unsigned char *p, const unsigned char *end) {
+    return (*p == '\r' && end - p >= 2 && p[1] == '\n') ? p + 2 : p + 1;
+}
 
 TLineBreakStyle StyleOf(const TLineBreaks &breaks) {
     return breaks.LoneLf > 0 && breaks.CrLf == 0 && breaks.LoneCr == 0 ? TLineBreakStyle::Lf
@@ -158,23 +103,51 @@ bool IsMixed(const TLineBreaks &breaks) {
 // The bytes of text after prefix, with every line break as lineBreak.
 QByteArray WithLineBreaks(std::string_view prefix, std::string_view text, const TLineBreaks &breaks,
                           std::string_view lineBreak) {
-    const std::size_t lineBreakBytes = 2 * breaks.CrLf + breaks.Lone();
     if (lineBreak == "\r\n" && breaks.Lone() == 0) {
         TOutput out(prefix.size() + text.size());
-        out.Put(prefix);
-        out.Put(text);
-        return out.Take();
+        return out.Take(Put(Put(out.Begin(), prefix), text));
     }
+    const std::size_t lineBreakBytes = 2 * breaks.CrLf + breaks.Lone();
     TOutput out(prefix.size() + text.size() - lineBreakBytes + breaks.All() * lineBreak.size());
-    out.Put(prefix);
-    ForEachLine(
-        text,
-        [&](const char *p, const char *q) {
-            out.Put({p, std::size_t(q - p)});
-            return true;
-        },
-        [&] { out.Put(lineBreak); });
-    return out.Take();
+    char *o = Put(out.Begin(), prefix);
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    for (;;) {
+        const char *const q = FindLineBreak(p, end);
+        o = Put(o, {p, std::size_t(q - p)});
+        if (q == end)
+            break;
+        o = Put(o, lineBreak);
+        p = (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
+    }
+    return out.Take(o);
+}
+
+// Writes a list's text at o code point by code point: ascii(o, p) writes the eight ASCII bytes
+// at p, code(o, c) any other code point, and every line break is written as the characters of
+// lineBreak. Both give the new end, or null when the target cannot hold what they were given;
+// the result is the end of what was written, or null at a byte that is not UTF-8 or a code point
+// the target cannot hold.
+template <typename Ascii, typename Code>
+char *EncodeCodePoints(std::string_view text, std::string_view lineBreak, char *o, Ascii ascii,
+                       Code code) {
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    while (p < end) {
+        if (end - p >= 8 && PlainAscii(p)) {
+            o = ascii(o, p);
+            p += 8;
+        } else if (*p == '\r' || *p == '\n') {
+            p = AfterLineBreak(p, end);
+            for (const char c : lineBreak)
+                o = code(o, char32_t(c));
+        } else {
+            const char32_t c = DecodeUtf8(p, end);
+            if (c == NotUtf8 || !(o = code(o, c)))
+                return nullptr;
+        }
+    }
+    return o;
 }
 
 // ---- Windows-1252
@@ -210,67 +183,67 @@ const std::array<TUtf8Char, 256> &Windows1252Table() {
 QByteArray FromWindows1252(std::string_view bytes, const TLineBreaks &breaks,
                            std::size_t capacity) {
     const auto &table = Windows1252Table();
-    std::size_t size = breaks.Lone(); // a lone CR or LF becomes two bytes
-    for (const char byte : bytes)
-        size += table[std::uint8_t(byte)].Length;
-    if (size > capacity)
-        ThrowTooLarge();
-    // Every character is copied as three bytes and the end moved by its length: room for two
-    // more bytes at the end.
-    TOutput out(size + 2);
-    ForEachLine(
-        bytes,
-        [&](const char *p, const char *q) {
-            char *&end = out.End();
-            while (p < q) {
-                if (q - p >= 8 && (LoadWord(p) & HighBits) == 0) {
-                    std::memcpy(end, p, 8);
-                    end += 8;
-                    p += 8;
-                    continue;
-                }
-                const TUtf8Char &entry = table[std::uint8_t(*p++)];
-                std::memcpy(end, entry.Bytes, 3);
-                end += entry.Length;
-            }
-            return true;
-        },
-        [&] { out.Put("\r\n"); });
-    return out.Take();
+    // Three bytes a byte at most: only a text that might not fit is measured first.
+    if (3 * bytes.size() > capacity) {
+        std::size_t size = breaks.Lone(); // a lone CR or LF becomes two bytes
+        for (const char byte : bytes)
+            size += table[std::uint8_t(byte)].Length;
+        if (size > capacity)
+            ThrowTooLarge();
+    }
+    // Every character is copied as three bytes and the end moved by its length.
+    TOutput out(3 * bytes.size() + 2);
+    char *o = out.Begin();
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8 && PlainAscii(p)) {
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        } else if (*p == '\r' || *p == '\n') {
+            p = AfterLineBreak(p, end);
+            o = Put(o, "\r\n");
+        } else {
+            const TUtf8Char &entry = table[*p++];
+            std::memcpy(o, entry.Bytes, 3);
+            o += entry.Length;
+        }
+    }
+    return out.Take(o);
 }
 
 std::optional<QByteArray> ToWindows1252(std::string_view text, const TLineBreaks &breaks,
                                         std::string_view lineBreak) {
     TOutput out(text.size() + breaks.Lone());
-    char *&end = out.End();
-    const bool complete = ForEachCodePoint(
-        text,
-        [&](const unsigned char *ascii) {
-            std::memcpy(end, ascii, 8);
-            end += 8;
+    char *const end = EncodeCodePoints(
+        text, lineBreak, out.Begin(),
+        [](char *o, const unsigned char *ascii) {
+            std::memcpy(o, ascii, 8);
+            return o + 8;
         },
-        [&](char32_t code) {
+        [](char *o, char32_t code) -> char * {
             const int byte = UnicodeToWindows1252(code);
-            if (byte >= 0)
-                *end++ = char(byte);
-            return byte >= 0;
-        },
-        [&] { out.Put(lineBreak); });
-    if (!complete)
+            if (byte < 0)
+                return nullptr;
+            *o = char(byte);
+            return o + 1;
+        });
+    if (!end)
         return std::nullopt;
-    return out.Take();
+    return out.Take(end);
 }
 
 // ---- UTF-16
 
-template <bool BigEndian> inline char16_t UnitAt(const unsigned char *p) {
-    return BigEndian ? char16_t(p[0] << 8 | p[1]) : char16_t(p[0] | p[1] << 8);
+template <bool BigEndian> inline char32_t UnitAt(const unsigned char *p) {
+    return BigEndian ? char32_t(p[0] << 8 | p[1]) : char32_t(p[0] | p[1] << 8);
 }
 
-template <bool BigEndian> inline void PutUnit(char *&out, char32_t unit) {
-    out[BigEndian ? 0 : 1] = char(unit >> 8);
-    out[BigEndian ? 1 : 0] = char(unit & 0xFF);
-    out += 2;
+template <bool BigEndian> inline char *PutUnit(char *o, char32_t unit) {
+    o[BigEndian ? 0 : 1] = char(unit >> 8);
+    o[BigEndian ? 1 : 0] = char(unit & 0xFF);
+    return o + 2;
 }
 
 inline bool IsHighSurrogate(char32_t unit) {
@@ -281,94 +254,96 @@ inline bool IsLowSurrogate(char32_t unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
 }
 
-// The code units of a UTF-16 text as UTF-8 with CR LF line breaks. Without Write it only counts:
-// the bytes it would write, the line breaks and the unpaired surrogates.
-template <bool BigEndian, bool Write> struct TUtf16Decoder {
-    std::size_t Size = 0;
+// Four units at p when they are ASCII other than CR and LF: their bytes in order.
+template <bool BigEndian> inline bool AsciiQuad(const unsigned char *p, std::uint32_t &quad) {
+    const std::uint64_t word = LoadWord(reinterpret_cast<const char *>(p));
+    // Every unit below 0x80: the high byte zero, the low byte without its top bit.
+    constexpr std::uint64_t NotAscii = BigEndian ? 0x80FF80FF80FF80FFULL : 0xFF80FF80FF80FF80ULL;
+    if (word & NotAscii)
+        return false;
+    const std::uint64_t low = BigEndian ? word >> 8 : word;
+    quad = std::uint32_t((low & 0xFF) | ((low >> 8) & 0xFF00) | ((low >> 16) & 0xFF0000) |
+                         ((low >> 24) & 0xFF000000));
+    return LineBreakBytes(quad) == 0;
+}
+
+// The UTF-8 form of a code point: its bytes at o, or only counted when Write is off.
+template <bool Write> inline char *PutUtf8(char *o, std::size_t &size, char32_t code) {
+    const int length = code < 0x80 ? 1 : code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    size += length;
+    if constexpr (Write) {
+        switch (length) {
+        case 1:
+            *o++ = char(code);
+            break;
+        case 2:
+            *o++ = char(0xC0 | (code >> 6));
+            *o++ = char(0x80 | (code & 0x3F));
+            break;
+        case 3:
+            *o++ = char(0xE0 | (code >> 12));
+            *o++ = char(0x80 | ((code >> 6) & 0x3F));
+            *o++ = char(0x80 | (code & 0x3F));
+            break;
+        default:
+            *o++ = char(0xF0 | (code >> 18));
+            *o++ = char(0x80 | ((code >> 12) & 0x3F));
+            *o++ = char(0x80 | ((code >> 6) & 0x3F));
+            *o++ = char(0x80 | (code & 0x3F));
+        }
+    }
+    return o;
+}
+
+struct TUtf16Reading {
+    std::size_t Size = 0; // bytes of UTF-8
     TLineBreaks Breaks;
     std::size_t Unpaired = 0;
-    char *Out = nullptr;
-
-    void Put(char32_t code, int length) {
-        Size += length;
-        if constexpr (Write) {
-            switch (length) {
-            case 1:
-                *Out++ = char(code);
-                break;
-            case 2:
-                *Out++ = char(0xC0 | (code >> 6));
-                *Out++ = char(0x80 | (code & 0x3F));
-                break;
-            case 3:
-                *Out++ = char(0xE0 | (code >> 12));
-                *Out++ = char(0x80 | ((code >> 6) & 0x3F));
-                *Out++ = char(0x80 | (code & 0x3F));
-                break;
-            default:
-                *Out++ = char(0xF0 | (code >> 18));
-                *Out++ = char(0x80 | ((code >> 12) & 0x3F));
-                *Out++ = char(0x80 | ((code >> 6) & 0x3F));
-                *Out++ = char(0x80 | (code & 0x3F));
-            }
-        }
-    }
-
-    // Four units at p when they are ASCII other than CR and LF: their bytes in order.
-    static bool AsciiQuad(const unsigned char *p, std::uint32_t &quad) {
-        const std::uint64_t word = LoadWord(reinterpret_cast<const char *>(p));
-        // Every unit below 0x80: the high byte zero, the low byte without its top bit.
-        constexpr std::uint64_t NotAscii =
-            BigEndian ? 0x80FF80FF80FF80FFULL : 0xFF80FF80FF80FF80ULL;
-        if (word & NotAscii)
-            return false;
-        const std::uint64_t low = BigEndian ? word >> 8 : word;
-        quad = std::uint32_t((low & 0xFF) | ((low >> 8) & 0xFF00) | ((low >> 16) & 0xFF0000) |
-                             ((low >> 24) & 0xFF000000));
-        const std::uint64_t asWord = quad;
-        return (LineBreakBytes(asWord) & 0x80808080U) == 0;
-    }
-
-    void Run(const unsigned char *p, std::size_t units) {
-        std::size_t i = 0;
-        while (i < units) {
-            std::uint32_t quad;
-            if (units - i >= 4 && AsciiQuad(p + 2 * i, quad)) {
-                Size += 4;
-                if constexpr (Write) {
-                    std::memcpy(Out, &quad, 4);
-                    Out += 4;
-                }
-                i += 4;
-                continue;
-            }
-            const char32_t unit = UnitAt<BigEndian>(p + 2 * i++);
-            if (unit == u'\r' || unit == u'\n') {
-                if (unit == u'\r' && i < units && UnitAt<BigEndian>(p + 2 * i) == u'\n') {
-                    ++i;
-                    ++Breaks.CrLf;
-                } else {
-                    ++(unit == u'\r' ? Breaks.LoneCr : Breaks.LoneLf);
-                }
-                Put('\r', 1);
-                Put('\n', 1);
-            } else if (unit < 0x80) {
-                Put(unit, 1);
-            } else if (unit < 0x800) {
-                Put(unit, 2);
-            } else if (IsHighSurrogate(unit) && i < units &&
-                       IsLowSurrogate(UnitAt<BigEndian>(p + 2 * i))) {
-                const char32_t low = UnitAt<BigEndian>(p + 2 * i++);
-                Put(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00), 4);
-            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-                ++Unpaired;
-                Put(0xFFFD, 3);
-            } else {
-                Put(unit, 3);
-            }
-        }
-    }
+    char *End = nullptr;
 };
+
+// The code units of a UTF-16 text as UTF-8 with CR LF line breaks, written at o; without Write
+// only counted.
+template <bool BigEndian, bool Write>
+TUtf16Reading ReadUtf16(const unsigned char *p, std::size_t units, char *o) {
+    TUtf16Reading reading;
+    std::size_t size = 0;
+    std::size_t i = 0;
+    while (i < units) {
+        std::uint32_t quad;
+        if (units - i >= 4 && AsciiQuad<BigEndian>(p + 2 * i, quad)) {
+            size += 4;
+            if constexpr (Write) {
+                std::memcpy(o, &quad, 4);
+                o += 4;
+            }
+            i += 4;
+            continue;
+        }
+        const char32_t unit = UnitAt<BigEndian>(p + 2 * i++);
+        if (unit == u'\r' || unit == u'\n') {
+            if (unit == u'\r' && i < units && UnitAt<BigEndian>(p + 2 * i) == u'\n') {
+                ++i;
+                ++reading.Breaks.CrLf;
+            } else {
+                ++(unit == u'\r' ? reading.Breaks.LoneCr : reading.Breaks.LoneLf);
+            }
+            o = PutUtf8<Write>(PutUtf8<Write>(o, size, '\r'), size, '\n');
+        } else if (IsHighSurrogate(unit) && i < units &&
+                   IsLowSurrogate(UnitAt<BigEndian>(p + 2 * i))) {
+            const char32_t low = UnitAt<BigEndian>(p + 2 * i++);
+            o = PutUtf8<Write>(o, size, 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00));
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            ++reading.Unpaired;
+            o = PutUtf8<Write>(o, size, 0xFFFD);
+        } else {
+            o = PutUtf8<Write>(o, size, unit);
+        }
+    }
+    reading.Size = size;
+    reading.End = o;
+    return reading;
+}
 
 template <bool BigEndian>
 QByteArray FromUtf16(std::string_view bytes, std::size_t capacity, TLineBreaks &breaks,
@@ -379,19 +354,15 @@ QByteArray FromUtf16(std::string_view bytes, std::size_t capacity, TLineBreaks &
     }
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const std::size_t units = bytes.size() / 2;
-    TUtf16Decoder<BigEndian, false> measure;
-    measure.Run(p, units);
-    if (measure.Size > capacity)
+    // Three bytes a unit at most: only a text that might not fit is measured first.
+    if (3 * units > capacity && ReadUtf16<BigEndian, false>(p, units, nullptr).Size > capacity)
         ThrowTooLarge();
-    breaks = measure.Breaks;
-    if (measure.Unpaired > 0)
+    TOutput out(3 * units);
+    const TUtf16Reading reading = ReadUtf16<BigEndian, true>(p, units, out.Begin());
+    breaks = reading.Breaks;
+    if (reading.Unpaired > 0)
         issues |= UnpairedSurrogates;
-    TOutput out(measure.Size);
-    TUtf16Decoder<BigEndian, true> decoder;
-    decoder.Out = out.End();
-    decoder.Run(p, units);
-    out.End() = decoder.Out;
-    return out.Take();
+    return out.Take(reading.End);
 }
 
 template <bool BigEndian>
@@ -399,30 +370,22 @@ std::optional<QByteArray> ToUtf16(std::string_view text, const TLineBreaks &brea
                                   std::string_view lineBreak) {
     // Two bytes for every byte of text at most, and four for a lone CR or LF.
     TOutput out(2 + 2 * text.size() + 2 * breaks.Lone());
-    char *&end = out.End();
-    PutUnit<BigEndian>(end, 0xFEFF);
-    const bool complete = ForEachCodePoint(
-        text,
-        [&](const unsigned char *ascii) {
+    char *const end = EncodeCodePoints(
+        text, lineBreak, PutUnit<BigEndian>(out.Begin(), 0xFEFF),
+        [](char *o, const unsigned char *ascii) {
             for (int k = 0; k < 8; ++k)
-                PutUnit<BigEndian>(end, ascii[k]);
+                o = PutUnit<BigEndian>(o, ascii[k]);
+            return o;
         },
-        [&](char32_t code) {
-            if (code < 0x10000) {
-                PutUnit<BigEndian>(end, code);
-            } else {
-                PutUnit<BigEndian>(end, 0xD800 + ((code - 0x10000) >> 10));
-                PutUnit<BigEndian>(end, 0xDC00 + ((code - 0x10000) & 0x3FF));
-            }
-            return true;
-        },
-        [&] {
-            for (const char c : lineBreak)
-                PutUnit<BigEndian>(end, char32_t(c));
+        [](char *o, char32_t code) {
+            if (code < 0x10000)
+                return PutUnit<BigEndian>(o, code);
+            o = PutUnit<BigEndian>(o, 0xD800 + ((code - 0x10000) >> 10));
+            return PutUnit<BigEndian>(o, 0xDC00 + ((code - 0x10000) & 0x3FF));
         });
-    if (!complete)
+    if (!end)
         return std::nullopt;
-    return out.Take();
+    return out.Take(end);
 }
 
 // ---- UTF-8

@@ -6,9 +6,13 @@
 
 // Strict UTF-8 as RFC 3629 defines it: no overlong forms, no surrogates, nothing above U+10FFFF.
 
-// Whether every byte of text belongs to a well-formed UTF-8 sequence. Runs of ASCII, the bulk of
-// most lists, are checked eight bytes at a time.
+// Whether every byte of text belongs to a well-formed UTF-8 sequence: 32 bytes at a time with
+// AVX2 where the processor has it, else IsValidUtf8Portable.
 bool IsValidUtf8(std::string_view text);
+
+// The same answer without vector instructions; runs of ASCII, the bulk of most lists, are
+// checked eight bytes at a time.
+bool IsValidUtf8Portable(std::string_view text);
 
 // Returned by DecodeUtf8 for a byte that does not start a well-formed sequence.
 constexpr char32_t NotUtf8 = 0xFFFFFFFF;

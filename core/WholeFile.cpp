@@ -1,6 +1,7 @@
 #include "core/WholeFile.h"
 
 #include "core/Exception.h"
+#include "core/HugePages.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -139,8 +140,10 @@ std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes
     if (status.st_size > MaxBytes)
         return std::nullopt;
 
-    // The size is read first; a file that grows meanwhile is read on to its end.
-    QByteArray bytes(status.st_size, Qt::Uninitialized);
+    // Room for one byte more than the size said, so that finding the end needs no larger
+    // buffer; a file that grows meanwhile is read on to its end.
+    QByteArray bytes(status.st_size + 1, Qt::Uninitialized);
+    AdviseHugePages(bytes.constData(), std::size_t(bytes.size()));
     qint64 size = 0;
     for (;;) {
         if (size == bytes.size()) {

@@ -1,5 +1,6 @@
 #include "core/ByteLines.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
 
 // Byte-level items must agree with the line list's rules.
@@ -10,6 +11,7 @@ private slots:
     void splitItems_data();
     void splitItems();
     void joinEndsEveryItemWithCrLf();
+    void nonEmptyItemsAgreeWithTheSplit();
 };
 
 using Items = std::vector<std::string>;
@@ -54,6 +56,21 @@ void tst_ByteLines::splitItems() {
 void tst_ByteLines::joinEndsEveryItemWithCrLf() {
     QCOMPARE(JoinItemsCrlf({"a", "", "b"}), std::string("a\r\n\r\nb\r\n"));
     QCOMPARE(JoinItemsCrlf({}), std::string());
+}
+
+void tst_ByteLines::nonEmptyItemsAgreeWithTheSplit() {
+    // Texts long enough for the eight-byte steps, line breaks on every side of their edges.
+    QRandomGenerator random(12);
+    const char alphabet[] = {'a', ' ', '\r', '\n', '\r', '\n'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random.bounded(40), ' ');
+        for (char &c : text)
+            c = alphabet[random.bounded(int(sizeof alphabet))];
+        int expected = 0;
+        for (const std::string_view item : SplitItems(text))
+            expected += !item.empty();
+        QCOMPARE(CountNonEmptyItems(text), expected);
+    }
 }
 
 QTEST_APPLESS_MAIN(tst_ByteLines)

@@ -87,6 +87,8 @@ private slots:
     void capacity_data();
     void capacity();
     void largestFileForCapacity();
+    void utf8Validation_data();
+    void utf8Validation();
     void utf8ValidationAgreesWithIcu();
     void readingThenWritingGivesTheSameBytes_data();
     void readingThenWritingGivesTheSameBytes();
@@ -312,6 +314,35 @@ void tst_TextFileCodec::largestFileForCapacity() {
     QCOMPARE(LargestFileFor(ListCapacity), std::uint64_t(2) * INT_MAX + 2);
 }
 
+void tst_TextFileCodec::utf8Validation_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("valid");
+
+    // Sequences at the edges of the 32-byte blocks the vector check takes.
+    const QByteArray a31(31, 'a'), a32(32, 'a');
+    QTest::newRow("empty") << QByteArray() << true;
+    QTest::newRow("sequence across two blocks") << a31 + "\xE4\xB8\xAD" + a32 << true;
+    QTest::newRow("four bytes across two blocks")
+        << QByteArray(30, 'a') + "\xF0\x9F\x98\x80" << true;
+    QTest::newRow("lead ends a block, ASCII block next") << a31 + "\xE4" + a32 << false;
+    QTest::newRow("two of three bytes end a block, ASCII next")
+        << QByteArray(30, 'a') + "\xE4\xB8" + a32 + a32 << false;
+    QTest::newRow("lead ends the text on a block boundary") << a31 + "\xC3" << false;
+    QTest::newRow("continuation starts a block") << a32 + "\x80" << false;
+    QTest::newRow("surrogate after a block") << a32 + "\xED\xA0\x80" << false;
+    QTest::newRow("overlong in the rest") << a32 + "ab\xC1\x81" << false;
+    QTest::newRow("above U+10FFFF") << a31 + "\xF4\x90\x80\x80" << false;
+    QTest::newRow("highest code point") << a31 + "\xF4\x8F\xBF\xBF" << true;
+}
+
+void tst_TextFileCodec::utf8Validation() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, valid);
+    QCOMPARE(IsValidUtf8(View(bytes)), valid);
+    QCOMPARE(IsValidUtf8Portable(View(bytes)), valid);
+    QCOMPARE(IcuFindsValidUtf8(bytes), valid);
+}
+
 void tst_TextFileCodec::utf8ValidationAgreesWithIcu() {
     QRandomGenerator random(8);
     // Sequences near the edges of well-formedness, and the ASCII runs the fast path skips.
@@ -336,11 +367,14 @@ void tst_TextFileCodec::utf8ValidationAgreesWithIcu() {
                                              "\xE4\xB8",
                                              "\xF0\x9F\x98"};
     for (int round = 0; round < 20000; ++round) {
+        // Long enough to cross the 32-byte blocks of the vector check.
         QByteArray bytes;
-        const int count = random.bounded(12);
+        const int count = random.bounded(40);
         for (int i = 0; i < count; ++i)
             bytes += pieces[random.bounded(pieces.size())];
-        QVERIFY2(IsValidUtf8(View(bytes)) == IcuFindsValidUtf8(bytes), bytes.toHex(' '));
+        const bool valid = IcuFindsValidUtf8(bytes);
+        QVERIFY2(IsValidUtf8(View(bytes)) == valid, bytes.toHex(' '));
+        QVERIFY2(IsValidUtf8Portable(View(bytes)) == valid, bytes.toHex(' '));
     }
 }
 

@@ -1,0 +1,19 @@
+# Sourced by the bench scripts, which set runs (how many times each command is timed).
+# shellcheck shell=bash
+# shellcheck disable=SC2154 # runs is set by the script that sources this file
+
+# Best wall time of $runs runs of a command, in milliseconds.
+best_ms() {
+    local best="" start end ms i
+    for ((i = 0; i < runs; i++)); do
+        start=$(date +%s%N)
+        "$@" >/dev/null
+        end=$(date +%s%N)
+        ms=$(((end - start) / 1000000))
+        if [ -z "$best" ] || [ "$ms" -lt "$best" ]; then best=$ms; fi
+    done
+    echo "$best"
+}
+
+# a / b with two decimals.
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
