@@ -17,3 +17,14 @@ best_ms() {
 
 # a / b with two decimals.
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { if (b > 0) printf "%.2f", a / b; else print "n/a" }'; }
+
+# The real time of the "min" row of a benchmark in a Google Benchmark CSV file, in ms or us:
+# bench_min <csv file> <benchmark name> ms|us
+bench_min() {
+    awk -F, -v prefix="\"$2/" -v want="$3" '
+        index($1, prefix) == 1 && $1 ~ /_min"$/ {
+            unit = $5; gsub(/"/, "", unit)
+            ms = $3 * (unit == "ns" ? 1e-6 : unit == "us" ? 1e-3 : unit == "s" ? 1e3 : 1)
+            printf "%.3f", (want == "us" ? ms * 1000 : ms)
+        }' "$1"
+}

@@ -2,6 +2,8 @@
 
 #include <Qsci/qsciscintilla.h>
 
+#include <algorithm>
+
 namespace {
 
 // Inserting more than this at once switches word wrap off around the edit.
@@ -176,7 +178,8 @@ void TLineList::ReplaceUtf8(std::string_view text) {
     BeginUpdate();
     const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    Bulk(text.size(), [&] {
+    // Clearing a long text costs as much as inserting one.
+    Bulk(std::max(text.size(), document.size()), [&] {
         FEditor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         if (!text.empty())
             FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
@@ -198,7 +201,17 @@ void TLineList::ReplaceRange(int start, int end, std::string_view utf8) {
     });
 }
 
+void TLineList::DropPositionIndexFor(size_t size) {
+    if (size < BulkThreshold)
+        return;
+    const long index = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLINECHARACTERINDEX);
+    if (index != QsciScintillaBase::SC_LINECHARACTERINDEX_NONE)
+        FEditor.SendScintilla(QsciScintillaBase::SCI_RELEASELINECHARACTERINDEX,
+                              static_cast<unsigned long>(index));
+}
+
 template <typename Edit> void TLineList::Bulk(size_t size, Edit &&edit) {
+    DropPositionIndexFor(size);
     const long wrap = FEditor.SendScintilla(QsciScintillaBase::SCI_GETWRAPMODE);
     const bool suspendWrap = wrap != QsciScintillaBase::SC_WRAP_NONE && size >= BulkThreshold;
     if (suspendWrap)

@@ -66,6 +66,10 @@ public:
     // UTF-8 cannot hold) as U+FFFD.
     static QByteArray ToDocumentUtf8(const QString &text);
 
+    // Before an edit of size bytes: a large one drops the document's UTF-16 position index,
+    // whose upkeep would cost several times the edit. Whoever needs positions builds it again.
+    void DropPositionIndexFor(size_t size);
+
 private:
     int LineStart(int line) const;
     int LineCount() const;

@@ -19,6 +19,7 @@ TPlainScintilla::TPlainScintilla(QWidget *parent)
     setPaper(palette().color(QPalette::Base));
     setSelectionBackgroundColor(palette().color(QPalette::Highlight));
     setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
+    UsePlainTextBoxKeys();
 }
 
 bool TPlainScintilla::event(QEvent *e) {

@@ -5,8 +5,9 @@
 #include <Qsci/qsciscintilla.h>
 
 // A Scintilla editor set up as a plain text box: UTF-8 storage with CR LF line breaks, no
-// margins, folding or caret-line highlight, the system's colours, and Tab moving the focus
-// instead of typing a tab. Its text is reached as a list of items through Lines().
+// margins, folding or caret-line highlight, the system's colours, Tab moving the focus instead
+// of typing a tab, and only the keys of a plain multi-line text box (PlainScintillaKeys.cpp).
+// Its text is reached as a list of items through Lines().
 class TPlainScintilla : public QsciScintilla {
     Q_OBJECT
 
@@ -18,7 +19,10 @@ public:
 
 protected:
     bool event(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
 
 private:
+    void UsePlainTextBoxKeys();
+
     TLineList FLines;
 };

@@ -6,9 +6,12 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QMenu>
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+
+#include <cmath>
 
 namespace {
 
@@ -18,15 +21,15 @@ constexpr size_t LargePaste = 256 * 1024;
 
 TVexilMemo::TVexilMemo(QWidget *AOwner)
     : TPlainScintilla(AOwner) {
-    const QFont systemFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    QWidget::setFont(systemFont);
-    QsciScintilla::setFont(systemFont);
+    // The text is drawn in the widget's font, which a list inherits from its window.
+    QWidget::setFont(QFont());
+    UseFontForText();
     setWrapMode(WrapWord);
     setWrapVisualFlags(WrapFlagNone, WrapFlagNone);
     SendScintilla(SCI_SETHSCROLLBAR, 0L);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     // The typing mode is ours, not Scintilla's overtype.
-    SendScintilla(SCI_CLEARCMDKEY, static_cast<unsigned long>(SCK_INSERT));
+    standardCommands()->find(QsciCommand::EditToggleOvertype)->setKey(0);
 
     SetTypeMode(tmInsert);
     SetHideSelection(false);
@@ -49,37 +52,27 @@ void TVexilMemo::focusOutEvent(QFocusEvent *e) {
     TPlainScintilla::focusOutEvent(e);
 }
 
-long TVexilMemo::BytePosition(int units) const {
-    const long length = SendScintilla(SCI_GETLENGTH);
-    if (units <= 0)
-        return 0;
-    const long total = SendScintilla(SCI_COUNTCODEUNITS, 0UL, length);
-    if (units >= total)
-        return length;
-    return SendScintilla(SCI_POSITIONRELATIVECODEUNITS, 0UL, static_cast<long>(units));
+void TVexilMemo::changeEvent(QEvent *e) {
+    TPlainScintilla::changeEvent(e);
+    if (e->type() == QEvent::FontChange)
+        UseFontForText();
 }
 
-int TVexilMemo::SelStart() const {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    return static_cast<int>(SendScintilla(SCI_COUNTCODEUNITS, 0UL, start));
-}
-
-void TVexilMemo::SetSelStart(int value) {
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(BytePosition(value)));
-}
-
-int TVexilMemo::SelLength() const {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = SendScintilla(SCI_GETSELECTIONEND);
-    return static_cast<int>(
-        SendScintilla(SCI_COUNTCODEUNITS, static_cast<unsigned long>(start), end));
-}
-
-void TVexilMemo::SetSelLength(int value) {
-    const long start = SendScintilla(SCI_GETSELECTIONSTART);
-    const long end = BytePosition(SelStart() + std::max(value, 0));
-    // Anchor at the start, caret at the end; SCI_SETSEL scrolls the caret into view.
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+void TVexilMemo::UseFontForText() {
+    // Scintilla draws with the fonts of its styles, not with the widget's. Setting them through
+    // QsciScintilla::setFont would also make the font the widget's own, and the list would no
+    // longer follow its window's font.
+    const QFont textFont = font();
+    const qreal points =
+        textFont.pointSizeF() > 0 ? textFont.pointSizeF() : QFontInfo(textFont).pointSizeF();
+    const QByteArray family = textFont.family().toUtf8();
+    for (const unsigned long style : {0UL, static_cast<unsigned long>(STYLE_DEFAULT)}) {
+        SendScintilla(SCI_STYLESETFONT, style, family.constData());
+        SendScintilla(SCI_STYLESETSIZEFRACTIONAL, style,
+                      std::lround(points * static_cast<int>(SC_FONT_SIZE_MULTIPLIER)));
+        SendScintilla(SCI_STYLESETBOLD, style, static_cast<long>(textFont.bold()));
+        SendScintilla(SCI_STYLESETITALIC, style, static_cast<long>(textFont.italic()));
+    }
 }
 
 int TVexilMemo::FontHeight() const {
@@ -128,6 +121,7 @@ void TVexilMemo::SelectCharacterAfterCaret() {
 }
 
 void TVexilMemo::keyPressEvent(QKeyEvent *e) {
+    KeepSelectionOnCharacters();
     int key = e->key();
     KeyDown(key, e->modifiers());
     if (key == 0) {
@@ -168,6 +162,8 @@ void TVexilMemo::ReplaceSelectionUtf8(const QByteArray &utf8) {
     const bool suspendWrap = wrap != SC_WRAP_NONE && static_cast<size_t>(utf8.size()) >= LargePaste;
     if (suspendWrap)
         SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
+    KeepSelectionOnCharacters();
+    Lines().DropPositionIndexFor(utf8.size());
     SendScintilla(SCI_TARGETFROMSELECTION);
     SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
     SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));

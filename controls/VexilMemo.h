@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/PlainScintilla.h"
+#include "core/Utf8Positions.h"
 
 #include <QFlags>
 
@@ -19,7 +20,11 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(TSearchOptions)
 // box: no margins, folding or caret-line highlight; Tab moves the focus; Insert switches the
 // typing mode; the owner may replace the context menu.
 //
-// Positions (SelStart, SelLength) count UTF-16 code units with a line break as two characters.
+// Positions (SelStart, SelLength and those of the caret, view and search operations) count
+// UTF-16 code units with a line break as two characters. No position falls inside a character:
+// one inside a surrogate pair or a CR LF pair moves to the character's start, and the end of a
+// selection to the character's end, so that typing never splits a line break. Line numbers
+// count every line of the text, the empty one after a final line break included.
 class TVexilMemo : public TPlainScintilla {
     Q_OBJECT
     Q_PROPERTY(bool CursorAfterSearch READ CursorAfterSearch WRITE SetCursorAfterSearch)
@@ -74,6 +79,25 @@ public:
     void AddInteger(int Number);
     void CopyToClipboardAll();
 
+    // Caret and view (VexilMemoCaret.cpp).
+    void SelectLine(int Line);
+    void SelectCurrentLine();
+    void CenterInView(int LineNum);
+    void CenterInView();
+    void ScrollAtEnd();
+    void ScrollAtTop();
+    void MoveCursorAtEOL();
+    int CurLineToCharNo() const;
+    int LineToCharNo(int Line) const;
+    int CharToLine(int CharNo) const;
+    int CursorToChar(const QPoint &MousePosition) const;
+    int CaretToChar() const;
+    void SetMargins(int LeftMargin, int RightMargin, int TopBottomMargin);
+
+    // Selects (or with CursorAfterSearch puts the caret after) the next occurrence of SrcStr
+    // as SearchOptions say, then centres the caret's line (VexilMemoSearch.cpp).
+    bool Search(const QString &SrcStr);
+
     // Replaces the selection with the clipboard's text.
     void paste() override;
 
@@ -85,9 +109,20 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void focusInEvent(QFocusEvent *e) override;
     void focusOutEvent(QFocusEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
 
 private:
-    long BytePosition(int units) const;
+    void UsePositionIndex() const;
+    long ByteOfUnit(qint64 units, TRound round) const;
+    int UnitOfByte(long byte) const;
+    long CharacterBoundaryAt(long byte, TRound round) const;
+    void KeepSelectionOnCharacters();
+    int ClientHeight() const;
+    void UseFontForText();
+    bool SearchUtf8(const QByteArray &needle);
+    bool SearchUtf16(const QString &needle);
+    void SelectMatch(long start, long end);
     void ReplaceSelectionUtf8(const QByteArray &utf8);
     void SelectCharacterAfterCaret();
 
@@ -95,4 +130,5 @@ private:
     TTypeMode FTypeMode = tmInsert;
     bool FHideSelection = false;
     QMenu *FPopupMenu = nullptr;
+    bool FMarginsSet = false;
 };

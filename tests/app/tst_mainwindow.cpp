@@ -40,6 +40,7 @@ private slots:
     void controlsExistByName_data();
     void controlsExistByName();
     void windowSettings();
+    void listsUseTheWindowsFont();
     void captions_data();
     void captions();
     void hints_data();
@@ -208,6 +209,16 @@ void tst_MainWindow::windowSettings() {
     QVERIFY(window->Log->Lines().Text().isEmpty());
     // Creating the window raised no error.
     QVERIFY(boxes.isEmpty());
+}
+
+void tst_MainWindow::listsUseTheWindowsFont() {
+    for (TVexilMemo *list : {window->lboxLeft, window->lboxRight}) {
+        QCOMPARE(list->font(), window->font());
+        QCOMPARE(list->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE,
+                                     static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT)),
+                 8L);
+        QCOMPARE(list->FontHeight(), -QFontInfo(window->font()).pixelSize());
+    }
 }
 
 void tst_MainWindow::captions_data() {

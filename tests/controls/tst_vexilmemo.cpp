@@ -19,6 +19,7 @@ private slots:
 
     void defaults();
     void looksLikeAPlainTextBox();
+    void textFollowsTheParentsFont();
     void insertKeySwitchesTypeMode_data();
     void insertKeySwitchesTypeMode();
     void ctrlASelectsAll_data();
@@ -89,6 +90,32 @@ void tst_VexilMemo::looksLikeAPlainTextBox() {
     QVERIFY(!memo->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
     QVERIFY(!memo->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR));
     QCOMPARE(memo->font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+}
+
+void tst_VexilMemo::textFollowsTheParentsFont() {
+    const auto styleSize = [this](unsigned long style) {
+        return memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style);
+    };
+    const unsigned long defaultStyle = QsciScintillaBase::STYLE_DEFAULT;
+    QFont font = window->font();
+    font.setPointSize(8);
+    window->setFont(font);
+    QCOMPARE(memo->font().pointSize(), 8);
+    QCOMPARE(styleSize(0), 8L);
+    QCOMPARE(styleSize(defaultStyle), 8L);
+    const long smallRows = memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+
+    font.setPointSize(16);
+    font.setBold(true);
+    window->setFont(font);
+    QCOMPARE(memo->font().pointSize(), 16);
+    QCOMPARE(styleSize(0), 16L);
+    QCOMPARE(styleSize(defaultStyle), 16L);
+    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, 0UL));
+    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) > smallRows);
+    QByteArray family(256, '\0');
+    memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, family.data());
+    QCOMPARE(QString::fromUtf8(family.constData()), font.family());
 }
 
 void tst_VexilMemo::insertKeySwitchesTypeMode_data() {
@@ -210,12 +237,19 @@ void tst_VexilMemo::selectionCountsLineBreaksAsTwo_data() {
     QTest::addColumn<int>("start");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("after a line break") << "ab\r\ncd" << 4 << 2 << "cd";
-    QTest::newRow("across a line break") << "ab\r\ncd" << 1 << 4 << "b\r\nc";
-    QTest::newRow("non-ascii") << QString("é\r\nñx") << 3 << 2 << QString("ñx");
-    QTest::newRow("surrogate pair is two units")
-        << QString::fromUcs4(U"\U0001F600x") << 2 << 1 << "x";
-    QTest::newRow("length past the end") << "abc" << 1 << 50 << "bc";
+    QTest::addColumn<int>("selStart");
+    const QString emoji = QString::fromUcs4(U"\U0001F600");
+    QTest::newRow("after a line break") << "ab\r\ncd" << 4 << 2 << "cd" << 4;
+    QTest::newRow("across a line break") << "ab\r\ncd" << 1 << 4 << "b\r\nc" << 1;
+    QTest::newRow("non-ascii") << QString("é\r\nñx") << 3 << 2 << QString("ñx") << 3;
+    QTest::newRow("surrogate pair is two units") << emoji + "x" << 2 << 1 << "x" << 2;
+    QTest::newRow("length past the end") << "abc" << 1 << 50 << "bc" << 1;
+    // An end inside a character takes the whole character.
+    QTest::newRow("end inside a surrogate pair")
+        << "ab" + emoji + "xyz" << 1 << 2 << "b" + emoji << 1;
+    QTest::newRow("end between CR and LF") << "ab\r\ncd" << 1 << 2 << "b\r\n" << 1;
+    QTest::newRow("start and end inside pairs")
+        << "a" + emoji + emoji << 2 << 3 << emoji + emoji << 1;
 }
 
 void tst_VexilMemo::selectionCountsLineBreaksAsTwo() {
@@ -223,10 +257,11 @@ void tst_VexilMemo::selectionCountsLineBreaksAsTwo() {
     QFETCH(int, start);
     QFETCH(int, length);
     QFETCH(QString, selected);
+    QFETCH(int, selStart);
     memo->SetText(text);
     memo->SetSelStart(start);
     memo->SetSelLength(length);
-    QCOMPARE(memo->SelStart(), start);
+    QCOMPARE(memo->SelStart(), selStart);
     QCOMPARE(memo->SelLength(), int(selected.size()));
     QCOMPARE(memo->selectedText(), selected);
 }
