@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <utility>
 
 namespace {
 
 constexpr char32_t ReplacementCharacter = 0xFFFD;
+constexpr QByteArrayView Trailer = "}\r\n";
 
 void AppendNumber(QByteArray &Out, int Number) {
     Out += QByteArray::number(Number);
@@ -192,10 +195,29 @@ QByteArray TRtfWriter::Header() const {
 
 QByteArray TRtfWriter::Document() const {
     const QByteArray header = Header();
+    const QByteArrayView body = QByteArrayView(FBody).sliced(HeaderRoom);
     QByteArray document;
-    document.reserve(header.size() + FBody.size() + 3);
+    document.reserve(header.size() + body.size() + Trailer.size());
     document += header;
-    document += FBody;
-    document += "}\r\n";
+    document += body;
+    document += Trailer;
+    return document;
+}
+
+QByteArray TRtfWriter::TakeDocument() {
+    const QByteArray header = Header();
+    QByteArray document = std::exchange(FBody, QByteArray(HeaderRoom, ' '));
+    FColors.clear();
+    FColorIndex = 0;
+    FBold = false;
+    if (header.size() <= HeaderRoom) {
+        const qsizetype start = HeaderRoom - header.size();
+        std::memcpy(document.data() + start, header.constData(), size_t(header.size()));
+        // Removing from the front only moves where the data starts.
+        document.remove(0, start);
+    } else {
+        document.replace(0, HeaderRoom, header);
+    }
+    document += Trailer;
     return document;
 }

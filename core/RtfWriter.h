@@ -23,19 +23,24 @@ public:
     void EndParagraph();
 
     // Room for a body of about Size bytes, so that a long document grows without copies.
-    void Reserve(qsizetype Size) { FBody.reserve(Size); }
+    void Reserve(qsizetype Size) { FBody.reserve(HeaderRoom + Size); }
 
     // The whole document.
     QByteArray Document() const;
+    // The whole document, leaving the writer empty. The header goes into room kept in front of
+    // the body, so a long document is not copied.
+    QByteArray TakeDocument();
 
 private:
+    static constexpr qsizetype HeaderRoom = 16384;
+
     QByteArray Header() const;
     int ColorIndex(TColor Color);
     void AppendText(std::string_view Utf8);
 
     QByteArray FFontName;
     int FFontSize;
-    QByteArray FBody;
+    QByteArray FBody = QByteArray(HeaderRoom, ' '); // the room, then the body
     std::vector<TColor> FColors;
     TColor FColor = 0;
     int FColorIndex = 0; // 0: no colour chosen yet

@@ -18,6 +18,8 @@ private slots:
     void emptyParagraphs();
     void colourTableHoldsEachColourOnce();
     void documentShape();
+    void takeDocument_data();
+    void takeDocument();
 
 private:
     QList<TReadLine> Read(const TRtfWriter &writer);
@@ -185,6 +187,29 @@ void tst_RtfWriter::documentShape() {
     }
     QCOMPARE(depth, 0);
     QVERIFY(document.contains("Font \\{Name\\};}"));
+}
+
+void tst_RtfWriter::takeDocument_data() {
+    QTest::addColumn<int>("colors");
+    QTest::newRow("a few colours") << 3;
+    // A colour table longer than the room kept for the header.
+    QTest::newRow("2000 colours") << 2000;
+}
+
+void tst_RtfWriter::takeDocument() {
+    QFETCH(int, colors);
+    TRtfWriter writer(QStringLiteral("DejaVu Sans"), 16);
+    writer.Reserve(1000);
+    for (int i = 0; i < colors; ++i) {
+        writer.AddRun("line {with} \\ text \xC3\xA9", TColor(i * 97), i % 2 == 0);
+        writer.EndParagraph();
+    }
+    const QByteArray document = writer.Document();
+    QCOMPARE(writer.TakeDocument(), document);
+    QCOMPARE(document.count("\\red"), colors);
+    // The writer starts over.
+    TRtfWriter empty(QStringLiteral("DejaVu Sans"), 16);
+    QCOMPARE(writer.TakeDocument(), empty.Document());
 }
 
 QTEST_GUILESS_MAIN(tst_RtfWriter)
