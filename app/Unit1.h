@@ -102,4 +102,11 @@ private:
     void SetTabOrder();
 
     QString InputFile;
+    // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
+    // it, the loaded file.
+    struct TLoadStep {
+        int Step = 0;
+        QString Before;
+        QString After;
+    } FLeftLoad;
 };

@@ -75,6 +75,11 @@ void TfrmTwinsift::ConnectListCommands() {
     wire(mnuPasteRight, &QAction::triggered, &TfrmTwinsift::mnuPasteRightClick);
     wire(pnlInput, &TPanel::DoubleClicked, &TfrmTwinsift::pnlInputDblClick);
 
+    lboxLeft->Lines().OnReplacementSwapped = [this](int Step, bool Undone) {
+        if (Step == FLeftLoad.Step)
+            InputFile = Undone ? FLeftLoad.Before : FLeftLoad.After;
+    };
+
     new TFileDrop(*lboxLeft,
                   [this](const QString &file) { RunGuarded([&] { LoadLeftList(file); }); });
     new TFileDrop(*lboxRight,
@@ -91,9 +96,11 @@ void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
 }
 
 void TfrmTwinsift::LoadLeftList(const QString &FileName) {
+    const QString before = InputFile;
     // Set first: when reading fails, "Save" still goes to the file the user chose.
     InputFile = FileName;
     LoadList(*lboxLeft, FileName);
+    FLeftLoad = {lboxLeft->Lines().ReplacementStep(), before, FileName};
     Log->AddInfo(QString::number(lboxLeft->CountNonEmptyLines()) + QStringLiteral(" items"));
 }
 

@@ -1,5 +1,6 @@
 // "Find duplicates" in the real window, offscreen: both lists filled from generated files, then
-// a click on the button, timed until the caption reads "Done". Prints the process's peak memory.
+// a click on the button, timed until the caption reads "Done". Prints the process's peak memory,
+// then times the undo and the redo of the search in the left list.
 //
 // Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive [progress interval ms]
 
@@ -84,5 +85,20 @@ int main(int argc, char *argv[]) {
                 qPrintable(form.lblInpLeft->text()));
     std::printf("FindDuplicates/%s/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n",
                 count.c_str(), argv[3], PeakResidentKb() / 1024, peakBeforeKb / 1024);
-    return doneMs >= 0 ? 0 : 1;
+
+    // The search is one undo step of the left list: taking it back and putting it again.
+    const int itemsLeft = form.lboxLeft->Lines().Count();
+    clock.restart();
+    form.lboxLeft->undo();
+    const qint64 undoMs = clock.elapsed();
+    const int itemsBefore = form.lboxLeft->Lines().Count();
+    clock.restart();
+    form.lboxLeft->redo();
+    const qint64 redoMs = clock.elapsed();
+    std::printf("FindDuplicates/%s/%s: undo %lld ms (%d items again), redo %lld ms (%d items); "
+                "peak RSS %ld MB\n",
+                count.c_str(), argv[3], static_cast<long long>(undoMs), itemsBefore,
+                static_cast<long long>(redoMs), form.lboxLeft->Lines().Count(),
+                PeakResidentKb() / 1024);
+    return doneMs >= 0 && form.lboxLeft->Lines().Count() == itemsLeft ? 0 : 1;
 }

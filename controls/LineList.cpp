@@ -3,6 +3,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -46,7 +48,16 @@ bool NeedsConversion(const QString &text) {
 } // namespace
 
 TLineList::TLineList(QsciScintilla &editor)
-    : FEditor(editor) {}
+    : FEditor(editor) {
+    // The editor reaches the step of a whole replacement while undoing or redoing; the text is
+    // swapped once it is done (FinishUndoRedo).
+    QObject::connect(&FEditor, &QsciScintillaBase::SCN_MODIFIED, &FEditor,
+                     [this](int, int type, const char *, int, int, int, int, int, int token, int) {
+                         if (!(type & QsciScintillaBase::SC_MOD_CONTAINER) || token != FUndo.Step)
+                             return;
+                         FUndo.Pending = (type & QsciScintillaBase::SC_PERFORMED_UNDO) ? -1 : +1;
+                     });
+}
 
 QByteArray TLineList::ToDocumentUtf8(const QString &text) {
     return NeedsConversion(text) ? ToDocumentText(text).toUtf8() : text.toUtf8();
@@ -176,18 +187,92 @@ void TLineList::ReplaceUtf8(std::string_view text) {
         return;
     }
     BeginUpdate();
+    const bool undoable = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    if (undoable) {
+        // Room for either text, so that swapping them on undo and redo never grows it.
+        std::string().swap(FUndo.Text);
+        FUndo.Text.reserve(std::max(document.size(), text.size()));
+        FUndo.Text.assign(document);
+        FUndo.Format = FFileFormat;
+    } else {
+        std::string().swap(FUndo.Text);
+    }
+    ReplaceDocument(text);
+    // Any earlier step was made on a text that undo could no longer bring back.
+    FEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
+    if (undoable) {
+        ++FUndo.Step;
+        FEditor.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION,
+                              static_cast<unsigned long>(FUndo.Step), 0L);
+    }
+    EndUpdate();
+}
+
+void TLineList::ReplaceDocument(std::string_view text) {
     const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     // Clearing a long text costs as much as inserting one.
-    Bulk(std::max(text.size(), document.size()), [&] {
+    Bulk(std::max(text.size(), Utf8().size()), [&] {
         FEditor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         if (!text.empty())
             FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                                   static_cast<unsigned long>(text.size()), text.data());
     });
-    FEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
+}
+
+void TLineList::FinishUndoRedo() {
+    const int pending = std::exchange(FUndo.Pending, 0);
+    if (pending == 0)
+        return;
+    BeginUpdate();
+    SwapDocument(FUndo.Text);
+    std::swap(FUndo.Format, FFileFormat);
     EndUpdate();
+    if (OnReplacementSwapped)
+        OnReplacementSwapped(FUndo.Step, pending < 0);
+}
+
+void TLineList::SwapDocument(std::string &other) {
+    const size_t documentSize = Utf8().size();
+    const size_t otherSize = other.size();
+    const size_t common = std::min(documentSize, otherSize);
+    const auto replace = [this](size_t start, size_t end, const char *text, size_t length) {
+        FEditor.SendScintilla(QsciScintillaBase::SCI_SETTARGETRANGE,
+                              static_cast<unsigned long>(start), static_cast<long>(end));
+        FEditor.SendScintilla(QsciScintillaBase::SCI_REPLACETARGET,
+                              static_cast<unsigned long>(length), length ? text : "");
+    };
+    const auto range = [this](size_t start, size_t length) {
+        return reinterpret_cast<const char *>(
+            FEditor.SendScintilla(QsciScintillaBase::SCI_GETRANGEPOINTER,
+                                  static_cast<unsigned long>(start), static_cast<long>(length)));
+    };
+    // A piece at a time, so that neither text needs a second copy of the whole while the
+    // exchange is under way.
+    constexpr size_t Piece = 1 << 20;
+    std::string piece;
+    piece.reserve(std::min(Piece, common));
+    const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    Bulk(std::max(documentSize, otherSize), [&] {
+        for (size_t start = 0; start < common; start += Piece) {
+            const size_t length = std::min(Piece, common - start);
+            piece.assign(range(start, length), length);
+            replace(start, start + length, other.data() + start, length);
+            std::memcpy(other.data() + start, piece.data(), length);
+        }
+        if (documentSize > otherSize) {
+            other.append(range(common, documentSize - common), documentSize - common);
+            replace(common, documentSize, nullptr, 0);
+        } else if (otherSize > documentSize) {
+            FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
+                                  static_cast<unsigned long>(otherSize - common),
+                                  other.data() + common);
+            other.resize(common);
+        }
+    });
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
 }
 
 void TLineList::ReplaceRange(int start, int end, std::string_view utf8) {

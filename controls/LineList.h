@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 class QsciScintilla;
@@ -13,8 +15,13 @@ class QsciScintilla;
 // break, read and written whole however the display wraps it. The document always stores CR LF
 // line breaks, so positions in Text() count a line break as two characters.
 //
-// Writes of large texts go through one bulk replacement: undo is not collected for them and
-// word wrap is suspended around them, because wrapping a huge insertion at once takes seconds.
+// Writes of large texts go through one bulk replacement, with word wrap suspended around it,
+// because wrapping a huge insertion at once takes seconds.
+//
+// When the editor collects undo, a whole replacement is one undo step: the list keeps the text
+// it replaced (and the file format) and swaps it back in on undo, and again on redo, instead of
+// letting the editor record the deletion and the insertion of millions of lines. Only the last
+// such step is kept, so the history before it is dropped.
 class TLineList final {
 public:
     explicit TLineList(QsciScintilla &editor);
@@ -43,7 +50,7 @@ public:
 
     // The document's UTF-8 bytes with CR LF line breaks; valid until the next change.
     std::string_view Utf8() const;
-    // Replaces the whole document with UTF-8 text already using CR LF line breaks.
+    // Replaces the whole document with UTF-8 text already using CR LF line breaks; one undo step.
     void ReplaceUtf8(std::string_view text);
     // Add() for UTF-8 text already using CR LF line breaks.
     void AddUtf8(std::string_view text);
@@ -66,6 +73,15 @@ public:
     // UTF-8 cannot hold) as U+FFFD.
     static QByteArray ToDocumentUtf8(const QString &text);
 
+    // The last whole replacement that undo can take back or redo can put back again; 0 before
+    // the first one.
+    int ReplacementStep() const { return FUndo.Step; }
+    // Called after undo or redo has swapped a whole replacement back (Undone) or in again.
+    std::function<void(int Step, bool Undone)> OnReplacementSwapped;
+    // Finishes an undo or redo of the editor: a whole replacement among the steps it took is
+    // swapped here, as the editor does not let its text change while it is undoing.
+    void FinishUndoRedo();
+
     // Before an edit of size bytes: a large one drops the document's UTF-16 position index,
     // whose upkeep would cost several times the edit. Whoever needs positions builds it again.
     void DropPositionIndexFor(size_t size);
@@ -74,9 +90,22 @@ private:
     int LineStart(int line) const;
     int LineCount() const;
     void ReplaceRange(int start, int end, std::string_view utf8);
+    // Replaces the whole document without recording anything for undo.
+    void ReplaceDocument(std::string_view text);
+    // Exchanges the document's text with other, without recording anything for undo.
+    void SwapDocument(std::string &other);
     template <typename Edit> void Bulk(size_t size, Edit &&edit);
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
     TTextFileFormat FFileFormat;
+
+    // What undo or redo of the last whole replacement swaps in.
+    struct TSwappedText {
+        std::string Text;
+        TTextFileFormat Format;
+        int Step = 0;
+        // Set when the editor has undone (-1) or redone (+1) the replacement.
+        int Pending = 0;
+    } FUndo;
 };

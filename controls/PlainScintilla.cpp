@@ -36,3 +36,13 @@ bool TPlainScintilla::event(QEvent *e) {
     }
     return QsciScintilla::event(e);
 }
+
+void TPlainScintilla::undo() {
+    QsciScintilla::undo();
+    FLines.FinishUndoRedo();
+}
+
+void TPlainScintilla::redo() {
+    QsciScintilla::redo();
+    FLines.FinishUndoRedo();
+}

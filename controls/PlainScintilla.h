@@ -17,6 +17,9 @@ public:
     TLineList &Lines() { return FLines; }
     const TLineList &Lines() const { return FLines; }
 
+    void undo() override;
+    void redo() override;
+
 protected:
     bool event(QEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;

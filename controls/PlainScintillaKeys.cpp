@@ -109,4 +109,6 @@ void TPlainScintilla::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QsciScintilla::keyPressEvent(e);
+    // Undo and redo keys reach the editor's own commands.
+    FLines.FinishUndoRedo();
 }
