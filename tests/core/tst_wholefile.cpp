@@ -48,6 +48,7 @@ private slots:
     void writeErrors_data();
     void writeErrors();
     void writeToAReadOnlyFile();
+    void writeIntoAReadOnlyFolder();
     void writeKeepsPermissionsAndOwner();
     void writeToAPipeWithAReader();
     void failedWriteKeepsTheOldContent();
@@ -221,6 +222,25 @@ void tst_WholeFile::writeToAReadOnlyFile() {
              QStringLiteral("Cannot create file \"") + path +
                  QStringLiteral("\". Permission denied"));
     QCOMPARE(ReadAll(path), content);
+}
+
+void tst_WholeFile::writeIntoAReadOnlyFolder() {
+    // Root writes into any folder whatever its mode.
+    if (::geteuid() == 0)
+        QSKIP("root may write into a folder whose mode forbids it");
+    const QString folder = Path("@/dir");
+    QVERIFY(Write(folder + "/list.txt", "old"));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(folder + "/new.txt", "data"); }),
+             QStringLiteral("Cannot create file \"") + folder +
+                 QStringLiteral("/new.txt\". Permission denied"));
+    QVERIFY(!QFileInfo::exists(folder + "/new.txt"));
+    // A file the folder already holds is still written, in place.
+    ReplaceFileContent(folder + "/list.txt", "new");
+    QCOMPARE(ReadAll(folder + "/list.txt"), QByteArray("new"));
+    QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
 }
 
 void tst_WholeFile::writeKeepsPermissionsAndOwner() {
