@@ -7,9 +7,12 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -89,27 +92,25 @@ void WriteAll(QFileDevice &File, QByteArrayView Data, TWriteOutcome &Outcome) {
 }
 
 TWriteOutcome WriteInPlace(const QString &FileName, QByteArrayView Data) {
-    TWriteOutcome outcome;
     const TDescriptor fd(OpenNow(FileName, O_WRONLY));
     if (fd.Get() < 0) {
+        TWriteOutcome outcome;
         outcome.Error = CannotCreateText(FileName, SystemErrorText(errno));
         return outcome;
     }
     // Opened; from here on a full pipe may make the writer wait, as any writer would.
     ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
-    int error = 0;
-    WriteAll(
-        Data, outcome,
-        [&](const char *bytes, qint64 count) -> qint64 {
-            ssize_t written;
-            do
-                written = ::write(fd.Get(), bytes, std::size_t(count));
-            while (written < 0 && errno == EINTR);
-            error = errno;
-            return written;
-        },
-        [&] { return SystemErrorText(error); });
-    return outcome;
+    return WriteToDescriptor(fd.Get(), Data);
+}
+
+// Waits until Fd has data or its end to read; false when it cannot wait.
+bool WaitForData(int Fd) {
+    pollfd request{Fd, POLLIN, 0};
+    int result;
+    do
+        result = ::poll(&request, 1, -1);
+    while (result < 0 && errno == EINTR);
+    return result > 0;
 }
 
 } // namespace
@@ -137,33 +138,69 @@ std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes
     // A pipe or a device may never end, or wait for a writer forever.
     if (!S_ISREG(status.st_mode))
         fail(QStringLiteral("Not a regular file"));
-    if (status.st_size > MaxBytes)
-        return std::nullopt;
+    const TReadOutcome outcome = ReadToEnd(fd.Get(), MaxBytes);
+    if (outcome.Error != 0)
+        fail(SystemErrorText(outcome.Error));
+    return outcome.Bytes;
+}
+
+TReadOutcome ReadToEnd(int Fd, qint64 MaxBytes) {
+    TReadOutcome outcome;
+    struct stat status {};
+    qint64 expected = 0;
+    if (::fstat(Fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        const off_t position = ::lseek(Fd, 0, SEEK_CUR);
+        expected = std::max<qint64>(0, status.st_size - std::max<off_t>(0, position));
+    }
+    if (expected > MaxBytes)
+        return outcome;
 
     // Room for one byte more than the size said, so that finding the end needs no larger
-    // buffer; a file that grows meanwhile is read on to its end.
-    QByteArray bytes(status.st_size + 1, Qt::Uninitialized);
+    // buffer; a file that grows meanwhile, or a pipe, is read on to its end.
+    QByteArray bytes(expected + 1, Qt::Uninitialized);
     AdviseHugePages(bytes.constData(), std::size_t(bytes.size()));
     qint64 size = 0;
     for (;;) {
         if (size == bytes.size()) {
             if (size > MaxBytes)
-                return std::nullopt;
-            bytes.resize(size + ReadChunk);
+                return outcome;
+            bytes.resize(size + std::max(ReadChunk, size / 2));
         }
-        const ssize_t count = ::read(fd.Get(), bytes.data() + size, bytes.size() - size);
+        const ssize_t count = ::read(Fd, bytes.data() + size, bytes.size() - size);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0)
-            fail(SystemErrorText(errno));
+        if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && WaitForData(Fd))
+            continue;
+        if (count < 0) {
+            outcome.Error = errno;
+            return outcome;
+        }
         if (count == 0)
             break;
         size += count;
     }
     if (size > MaxBytes)
-        return std::nullopt;
+        return outcome;
     bytes.resize(size);
-    return bytes;
+    outcome.Bytes = std::move(bytes);
+    return outcome;
+}
+
+TWriteOutcome WriteToDescriptor(int Fd, QByteArrayView Data) {
+    TWriteOutcome outcome;
+    int error = 0;
+    WriteAll(
+        Data, outcome,
+        [&](const char *bytes, qint64 count) -> qint64 {
+            ssize_t written;
+            do
+                written = ::write(Fd, bytes, std::size_t(count));
+            while (written < 0 && errno == EINTR);
+            error = errno;
+            return written;
+        },
+        [&] { return SystemErrorText(error); });
+    return outcome;
 }
 
 TWriteOutcome TryReplaceFileContent(const QString &FileName, QByteArrayView Data) {

@@ -20,11 +20,23 @@ QString SystemErrorText(int error);
 // folder, a pipe, a device or a socket is refused without waiting on it.
 std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes);
 
+struct TReadOutcome {
+    std::optional<QByteArray> Bytes; // nothing when there were more than allowed
+    int Error = 0;                   // the errno of a failed read
+};
+
+// The bytes of the open file Fd from where it stands to its end; a pipe is read until its
+// writers close it, also when Fd does not wait for data. Stops once more than MaxBytes arrived.
+TReadOutcome ReadToEnd(int Fd, qint64 MaxBytes);
+
 struct TWriteOutcome {
     QString Error;         // "Cannot create file ..." when the file could not be opened or finished
     bool Complete = false; // every byte was written
     QString WriteError;    // the system's cause, when not
 };
+
+// Writes all of Data to the open file Fd where it stands.
+TWriteOutcome WriteToDescriptor(int Fd, QByteArrayView Data);
 
 // Replaces the content of FileName by Data. A regular file, or a name not taken yet, is written
 // to a temporary file in the same folder that then takes its place with the old file's

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <initializer_list>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,23 +25,42 @@ inline bool Write(const QString &path, const QByteArray &data) {
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(data) == data.size();
 }
 
-// A file that exists and that this process cannot open for writing. Root may write to any file
-// whose mode forbids it, so it gets a kernel file whose writing the kernel itself refuses.
-inline QString ReadOnlyFile(const QString &folder) {
+// A file that exists and that this process cannot open with flags. Root may open any file whose
+// mode forbids it, so it gets one of the kernel's files that refuse it to root too.
+inline QString FileRefusing(int flags, const QString &path, mode_t mode,
+                            std::initializer_list<const char *> kernelFiles) {
     if (geteuid() != 0) {
-        const QString path = folder + QStringLiteral("/read-only.txt");
-        if (Write(path, "keep me") && ::chmod(QFile::encodeName(path).constData(), 0444) == 0)
+        if (Write(path, "keep me") && ::chmod(QFile::encodeName(path).constData(), mode) == 0)
             return path;
         return QString();
     }
-    for (const char *path : {"/proc/sys/kernel/osrelease", "/sys/devices/system/cpu/possible"}) {
-        const int fd = ::open(path, O_RDWR);
+    for (const char *file : kernelFiles) {
+        const int fd = ::open(file, flags);
         if (fd >= 0)
             ::close(fd);
-        else if (::access(path, F_OK) == 0)
-            return QString::fromLatin1(path);
+        else if (::access(file, F_OK) == 0)
+            return QString::fromLatin1(file);
     }
     return QString();
+}
+
+// A file that exists and that this process cannot open for writing.
+inline QString ReadOnlyFile(const QString &folder) {
+    return FileRefusing(O_RDWR, folder + QStringLiteral("/read-only.txt"), 0444,
+                        {"/proc/sys/kernel/osrelease", "/sys/devices/system/cpu/possible"});
+}
+
+// A file that exists and that this process cannot open for reading.
+inline QString UnreadableFile(const QString &folder) {
+    return FileRefusing(O_RDONLY, folder + QStringLiteral("/unreadable.txt"), 0,
+                        {"/proc/sys/vm/compact_memory", "/proc/sys/vm/drop_caches"});
+}
+
+// The mode of a file, through symbolic links; 0 when it does not exist.
+inline mode_t ModeOf(const QString &path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode;
 }
 
 // A sparse file of the given size: it takes no room on the disk.

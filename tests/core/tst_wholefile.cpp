@@ -7,9 +7,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <chrono>
+#include <csignal>
 #include <optional>
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <thread>
 
 namespace {
 
@@ -18,12 +21,6 @@ QByteArray EveryByte(int times) {
     for (int i = 0; i < 256 * times; ++i)
         bytes += char(i);
     return bytes;
-}
-
-mode_t ModeOf(const QString &path) {
-    struct stat status {};
-    ::stat(QFile::encodeName(path).constData(), &status);
-    return status.st_mode;
 }
 
 } // namespace
@@ -52,6 +49,9 @@ private slots:
     void writeKeepsPermissionsAndOwner();
     void writeToAPipeWithAReader();
     void failedWriteKeepsTheOldContent();
+    void readToEndOfAPipe_data();
+    void readToEndOfAPipe();
+    void readToEndFromWhereTheFileStands();
 
 private:
     QString Path(const QString &relative) const;
@@ -288,6 +288,57 @@ void tst_WholeFile::failedWriteKeepsTheOldContent() {
              QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". File too large"));
     QCOMPARE(ReadAll(path), QByteArray("old content\n"));
     QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
+}
+
+void tst_WholeFile::readToEndOfAPipe_data() {
+    QTest::addColumn<qint64>("allowed");
+    QTest::addColumn<bool>("read");
+
+    // 300 pieces of 1000 bytes, fed slowly.
+    QTest::newRow("all of it") << qint64(300000) << true;
+    QTest::newRow("more than allowed") << qint64(299999) << false;
+}
+
+void tst_WholeFile::readToEndOfAPipe() {
+    QFETCH(qint64, allowed);
+    QFETCH(bool, read);
+
+    // The writer of a pipe closed early gets an error instead of the signal that would end us.
+    std::signal(SIGPIPE, SIG_IGN);
+    int ends[2];
+    QCOMPARE(::pipe(ends), 0);
+    // A reader that does not wait for data must still read to the end.
+    ::fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const QByteArray piece = EveryByte(4).left(1000);
+    std::thread writer([&] {
+        for (int i = 0; i < 300; ++i) {
+            if (::write(ends[1], piece.constData(), std::size_t(piece.size())) != piece.size())
+                break;
+            if (i % 50 == 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ::close(ends[1]);
+    });
+    const TReadOutcome outcome = ReadToEnd(ends[0], allowed);
+    ::close(ends[0]); // a writer still writing fails instead of waiting
+    writer.join();
+    QCOMPARE(outcome.Error, 0);
+    QCOMPARE(outcome.Bytes.has_value(), read);
+    if (read)
+        QCOMPARE(*outcome.Bytes, piece.repeated(300));
+}
+
+void tst_WholeFile::readToEndFromWhereTheFileStands() {
+    QFile file(Path("@/file.txt"));
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QVERIFY(file.seek(5));
+    QCOMPARE(ReadToEnd(file.handle(), 100).Bytes, QByteArray("content"));
+
+    const int folder = ::open(QFile::encodeName(Path("@/dir")).constData(), O_RDONLY);
+    QVERIFY(folder >= 0);
+    const TReadOutcome inFolder = ReadToEnd(folder, 100);
+    ::close(folder);
+    QCOMPARE(inFolder.Error, EISDIR);
 }
 
 QTEST_GUILESS_MAIN(tst_WholeFile)
