@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh user prefix (no root needed) and checks what a desktop sees:
-# the program in bin/, a menu entry that validates and opens text files with it, and an icon
+# the program and the command line in bin/, a menu entry that validates and opens text files with it, and an icon
 # that a real SVG renderer draws; then starts the installed program in the X server and checks
 # that its window carries the icon.
 # Usage (the X server comes from xvfb-run): check_install.sh <build folder>
@@ -32,6 +32,8 @@ program="$prefix/bin/twinsift"
 entry="$prefix/share/applications/twinsift.desktop"
 icon="$prefix/share/icons/hicolor/scalable/apps/twinsift.svg"
 [ -x "$program" ] || fail "no program at $program"
+cli="$prefix/bin/twinsift-cli"
+[ -x "$cli" ] || fail "no command line at $cli"
 [ -f "$entry" ] || fail "no menu entry at $entry"
 [ -f "$icon" ] || fail "no icon at $icon"
 
@@ -39,6 +41,11 @@ desktop-file-validate "$entry" || fail "the menu entry does not validate"
 grep -qx 'Exec=twinsift %F' "$entry" || fail "the menu entry does not start twinsift with files"
 grep -qx 'Icon=twinsift' "$entry" || fail "the menu entry does not name the installed icon"
 grep -q '^MimeType=.*text/plain;' "$entry" || fail "the menu entry does not open text/plain"
+
+version=$(env -u DISPLAY "$cli" --version) || fail "the installed command line does not run"
+[[ "$version" =~ ^twinsift-cli\ [0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "unexpected version: $version"
+[ "$(printf 'b\na\nb\n' | env -u DISPLAY "$cli" subtract -q - <(printf 'b\n'))" = "$(printf 'a\nb')" ] ||
+    fail "the installed command line does not subtract"
 
 rsvg-convert -w 48 -h 48 "$icon" -o "$prefix/icon.png" || fail "the icon does not render"
 [ -s "$prefix/icon.png" ] || fail "the icon renders empty"
@@ -50,4 +57,4 @@ wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Twinsift$' | head 
 # _NET_WM_ICON holds width, height and the pixels of each icon size the window offers.
 icon_words=$(xprop -id "$wid" _NET_WM_ICON | tr ',' '\n' | wc -l)
 [ "$icon_words" -gt 2 ] || fail "the window carries no icon: $(xprop -id "$wid" _NET_WM_ICON)"
-echo "PASS: installed into a user prefix; entry, icon and window icon checked"
+echo "PASS: installed into a user prefix; command line, entry, icon and window icon checked"

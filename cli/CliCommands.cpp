@@ -1,0 +1,183 @@
+#include "cli/CliCommands.h"
+
+#include "cli/CommandLine.h"
+#include "cli/ListFiles.h"
+#include "core/ByteLines.h"
+#include "core/DuplicateSearch.h"
+#include "core/LineOperations.h"
+#include "core/WholeFile.h"
+
+#include <QCollator>
+
+#include <cstdint>
+#include <new>
+
+#ifndef TWINSIFT_VERSION
+#error "TWINSIFT_VERSION names the program's version"
+#endif
+
+namespace {
+
+std::string_view View(const QByteArray &bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+void Print(int Fd, const QString &text) {
+    // Nothing is left to tell of a stream that cannot be written.
+    WriteToDescriptor(Fd, text.toLocal8Bit());
+}
+
+// The text of the window's error box: closed by a "." when its last character is above ".".
+QString ErrorText(const QString &message) {
+    return !message.isEmpty() && message.back() > u'.' ? message + u'.' : message;
+}
+
+// A list read for a command, with what it told of itself.
+class TCliList final {
+public:
+    // Written: whether the result is written in this list's format.
+    TCliList(const QString &FileName, bool Written, const TCliStreams &streams)
+        : FDecoded(ReadListFile(FileName, streams.In)) {
+        const QString name = ListFileName(FileName);
+        if (FDecoded.Issues.testFlag(OddByteCount))
+            Warn(streams, name + QStringLiteral(" ends in half a UTF-16 character: its last byte "
+                                                "was dropped."));
+        if (FDecoded.Issues.testFlag(UnpairedSurrogates))
+            Warn(streams, name + QStringLiteral(" holds UTF-16 surrogates without their partner: "
+                                                "they were read as U+FFFD."));
+        if (Written && FDecoded.Issues.testFlag(MixedLineBreaks))
+            Warn(streams, name + QStringLiteral(" mixes line-break styles: the result has every "
+                                                "line break as CR LF."));
+    }
+
+    std::string_view Text() const { return View(FDecoded.Text); }
+    void Release() { FDecoded.Text = {}; }
+
+    // Text written in this list's own format. Every item of a result comes from this list, so
+    // its format holds them all.
+    QByteArray Encode(std::string_view text) const {
+        return EncodeTextFile(text, FDecoded.Format).value();
+    }
+
+private:
+    static void Warn(const TCliStreams &streams, const QString &text) {
+        Print(streams.Err, QStringLiteral("twinsift-cli: warning: ") + text + u'\n');
+    }
+
+    TDecodedText FDecoded;
+};
+
+class TCliRun final {
+public:
+    TCliRun(const TCliRequest &request, const TCliStreams &streams)
+        : FRequest(request)
+        , FStreams(streams) {}
+
+    void Run() {
+        switch (FRequest.Command) {
+        case TCliCommand::Help:
+            Print(FStreams.Out, UsageText());
+            return;
+        case TCliCommand::Version:
+            Print(FStreams.Out, QStringLiteral("twinsift-cli " TWINSIFT_VERSION "\n"));
+            return;
+        case TCliCommand::Subtract:
+            Subtract();
+            return;
+        case TCliCommand::Dedupe:
+        case TCliCommand::Sort:
+        case TCliCommand::Trim:
+            ChangeOneList();
+            return;
+        }
+    }
+
+private:
+    void Summary(const QString &text) const {
+        if (!FRequest.Quiet)
+            Print(FStreams.Err, text + u'\n');
+    }
+
+    // Whatever "Find duplicates" leaves of the left list, and the removed items in the order the
+    // log lists them.
+    void Subtract() const {
+        TCliList left(FRequest.Inputs[0], true, FStreams);
+        std::string remaining;
+        std::string removed;
+        std::size_t removedCount = 0;
+        {
+            const TCliList right(FRequest.Inputs[1], false, FStreams);
+            TDuplicateSearch search(left.Text(), right.Text(), !FRequest.IgnoreCase);
+            search.Advance(SIZE_MAX);
+            remaining = search.RemainingLeft();
+            removedCount = search.RemovedCount();
+            if (!FRequest.Removed.isEmpty() && search.HasLogLines()) {
+                removed = search.LogText();
+                removed += "\r\n"; // as a list file holds them: every item ends its line
+            }
+        }
+        left.Release();
+        WriteListFile(FRequest.Output, left.Encode(remaining), FStreams.Out);
+        if (!FRequest.Removed.isEmpty())
+            WriteListFile(FRequest.Removed, left.Encode(removed), FStreams.Out);
+        Summary(QStringLiteral("Items removed: %1. Items left: %2.")
+                    .arg(removedCount)
+                    .arg(CountNonEmptyItems(remaining)));
+    }
+
+    void ChangeOneList() const {
+        TCliList list(FRequest.Inputs[0], true, FStreams);
+        std::string result;
+        int removed = 0;
+        switch (FRequest.Command) {
+        case TCliCommand::Dedupe: {
+            TDeduplicatedItems deduplicated = RemoveDuplicateItems(list.Text());
+            result = std::move(deduplicated.Text);
+            removed = deduplicated.Removed;
+            break;
+        }
+        case TCliCommand::Sort: {
+            QCollator collator; // the user's locale, as the window sorts
+            collator.setCaseSensitivity(Qt::CaseInsensitive);
+            result = SortItems(list.Text(), collator);
+            break;
+        }
+        default:
+            result = TrimItems(list.Text());
+        }
+        list.Release();
+        WriteListFile(FRequest.Output, list.Encode(result), FStreams.Out);
+        // The window logs these two lines after "Rem dupes".
+        if (FRequest.Command == TCliCommand::Dedupe)
+            Summary(QString::number(removed) + QStringLiteral(" duplicate items removed.\n") +
+                    QString::number(CountNonEmptyItems(result)) + QStringLiteral(" items"));
+    }
+
+    const TCliRequest &FRequest;
+    const TCliStreams &FStreams;
+};
+
+} // namespace
+
+int RunCommandLine(const QStringList &arguments, const TCliStreams &streams) {
+    const auto fail = [&](const QString &message, int status) {
+        Print(streams.Err, QStringLiteral("twinsift-cli: ") + ErrorText(message) + u'\n');
+        if (status == ExitUsageError)
+            Print(streams.Err, QStringLiteral("Try \"twinsift-cli --help\".\n"));
+        return status;
+    };
+    try {
+        const TCliRequest request = ParseCommandLine(arguments);
+        CheckFileNames(request, streams.In);
+        TCliRun(request, streams).Run();
+        return ExitSuccess;
+    } catch (const UsageError &error) {
+        return fail(error.Message(), ExitUsageError);
+    } catch (const Exception &error) {
+        return fail(error.Message(), ExitFileError);
+    } catch (const std::bad_alloc &) {
+        return fail(QStringLiteral("Out of memory"), ExitFileError);
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()), ExitFileError);
+    }
+}

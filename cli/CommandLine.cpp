@@ -1,0 +1,179 @@
+#include "cli/CommandLine.h"
+
+#include <optional>
+
+namespace {
+
+struct TCommandName {
+    QStringView Name;
+    TCliCommand Command;
+    qsizetype Files;
+};
+
+constexpr TCommandName Commands[] = {
+    {u"subtract", TCliCommand::Subtract, 2},
+    {u"dedupe", TCliCommand::Dedupe, 1},
+    {u"sort", TCliCommand::Sort, 1},
+    {u"trim", TCliCommand::Trim, 1},
+};
+
+QString Quoted(QStringView text) {
+    return u'"' + text.toString() + u'"';
+}
+
+[[noreturn]] void Refuse(const QString &message) {
+    throw UsageError(message);
+}
+
+// Walks the arguments: options may stand anywhere, "--" ends them, "-" is a file name.
+class TParser final {
+public:
+    explicit TParser(const QStringList &arguments)
+        : FArguments(arguments) {}
+
+    TCliRequest Parse() {
+        for (FNext = 0; FNext < FArguments.size();) {
+            const QString &argument = FArguments[FNext++];
+            if (!FOptionsEnded && argument == u"--") {
+                FOptionsEnded = true;
+            } else if (!FOptionsEnded && argument.size() > 1 && argument.startsWith(u'-')) {
+                if (TakeOption(argument))
+                    return FRequest; // --help or --version: nothing else counts
+            } else if (!FCommand) {
+                FCommand = CommandNamed(argument);
+                FRequest.Command = FCommand->Command;
+            } else {
+                FRequest.Inputs += argument;
+            }
+        }
+        Check();
+        return FRequest;
+    }
+
+private:
+    static const TCommandName *CommandNamed(const QString &name) {
+        for (const TCommandName &command : Commands) {
+            if (command.Name == name)
+                return &command;
+        }
+        Refuse(QStringLiteral("Unknown command ") + Quoted(name));
+    }
+
+    // The value of an option: after "=" or attached to a short option, else the next argument.
+    QString ValueOf(const QString &option, std::optional<QString> attached) {
+        if (!attached && FNext < FArguments.size())
+            attached = FArguments[FNext++];
+        if (!attached || attached->isEmpty())
+            Refuse(QStringLiteral("Option ") + Quoted(option) +
+                   QStringLiteral(" needs a file name"));
+        return *attached;
+    }
+
+    // True for an option that makes the request on its own.
+    bool TakeOption(const QString &argument) {
+        QString option = argument;
+        std::optional<QString> attached;
+        if (argument.startsWith(u"--")) {
+            if (const qsizetype equals = argument.indexOf(u'='); equals > 0) {
+                option = argument.left(equals);
+                attached = argument.mid(equals + 1);
+            }
+        } else if (argument.size() > 2) {
+            option = argument.left(2);
+            attached = argument.mid(2);
+        }
+        const auto flag = [&](bool &value) {
+            if (attached)
+                Refuse(QStringLiteral("Option ") + Quoted(option) +
+                       QStringLiteral(" takes no value"));
+            value = true;
+        };
+        if (option == u"--help" || option == u"-h") {
+            FRequest = {};
+            FRequest.Command = TCliCommand::Help;
+            return true;
+        }
+        if (option == u"--version" || option == u"-V") {
+            FRequest = {};
+            FRequest.Command = TCliCommand::Version;
+            return true;
+        }
+        if (option == u"--ignore-case" || option == u"-i") {
+            flag(FRequest.IgnoreCase);
+            FSubtractOnly = option;
+        } else if (option == u"--quiet" || option == u"-q") {
+            flag(FRequest.Quiet);
+        } else if (option == u"--output" || option == u"-o") {
+            FRequest.Output = ValueOf(option, attached);
+        } else if (option == u"--removed") {
+            FRequest.Removed = ValueOf(option, attached);
+            FSubtractOnly = option;
+        } else {
+            Refuse(QStringLiteral("Unknown option ") + Quoted(argument));
+        }
+        return false;
+    }
+
+    void Check() const {
+        if (!FCommand)
+            Refuse(QStringLiteral("No command given"));
+        const QString name = FCommand->Name.toString();
+        if (FRequest.Inputs.size() != FCommand->Files) {
+            Refuse(name + (FCommand->Files == 2 ? QStringLiteral(" takes two files, LEFT and RIGHT")
+                                                : QStringLiteral(" takes one file")));
+        }
+        if (!FSubtractOnly.isEmpty() && FRequest.Command != TCliCommand::Subtract)
+            Refuse(QStringLiteral("Option ") + Quoted(FSubtractOnly) +
+                   QStringLiteral(" is for subtract only"));
+        if (FRequest.Inputs.count(StandardStream.toString()) > 1)
+            Refuse(QStringLiteral("Standard input is named twice; it can be read only once"));
+        if (FRequest.Output == StandardStream && FRequest.Removed == StandardStream)
+            Refuse(QStringLiteral("Standard output is named twice"));
+    }
+
+    const QStringList &FArguments;
+    qsizetype FNext = 0;
+    bool FOptionsEnded = false;
+    const TCommandName *FCommand = nullptr;
+    // The last option given that only subtract takes.
+    QString FSubtractOnly;
+    TCliRequest FRequest;
+};
+
+} // namespace
+
+TCliRequest ParseCommandLine(const QStringList &arguments) {
+    return TParser(arguments).Parse();
+}
+
+QString UsageText() {
+    return QStringLiteral(
+        "Usage: twinsift-cli COMMAND [OPTIONS] FILE...\n"
+        "\n"
+        "Commands:\n"
+        "  subtract LEFT RIGHT  for each item of RIGHT, in order, delete the topmost equal\n"
+        "                       item of LEFT; write what is left of LEFT\n"
+        "  dedupe FILE          keep the first of the items that are equal when a-z are\n"
+        "                       folded to A-Z\n"
+        "  sort FILE            sort the items in the order of the user's locale, ignoring\n"
+        "                       letter case\n"
+        "  trim FILE            remove blanks and control characters from both ends of\n"
+        "                       every item\n"
+        "\n"
+        "Options:\n"
+        "  -o, --output FILE    write the result to FILE instead of standard output; FILE is\n"
+        "                       replaced only once the whole result is written\n"
+        "  -i, --ignore-case    subtract: items equal when a-z are folded to A-Z are equal\n"
+        "      --removed FILE   subtract: write the deleted items, in the order they were\n"
+        "                       deleted, to FILE\n"
+        "  -q, --quiet          print no summary on standard error\n"
+        "  -h, --help           print this help and stop\n"
+        "  -V, --version        print the version and stop\n"
+        "\n"
+        "A FILE of \"-\" is standard input (or, after -o or --removed, standard output). Files\n"
+        "are read as UTF-8, UTF-16 LE or BE with their byte-order mark, or Windows-1252; the\n"
+        "result keeps the encoding, the mark and the line-break style of the first file.\n"
+        "\n"
+        "Exit status: 0 on success, 1 on a usage error, 2 when a file cannot be read or\n"
+        "written.\n");
+}

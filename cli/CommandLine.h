@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/Exception.h"
+
+#include <QString>
+#include <QStringList>
+
+// The command line of twinsift-cli: a command, its files and its options.
+
+enum class TCliCommand { Subtract, Dedupe, Sort, Trim, Help, Version };
+
+// The name that stands for standard input or standard output.
+inline constexpr QStringView StandardStream = u"-";
+
+struct TCliRequest {
+    TCliCommand Command = TCliCommand::Help;
+    // Files to read, in order; StandardStream for standard input.
+    QStringList Inputs;
+    // Where the result goes; StandardStream for standard output.
+    QString Output = StandardStream.toString();
+    // Where "subtract" writes the removed items; empty for nowhere.
+    QString Removed;
+    bool IgnoreCase = false;
+    // No summary on standard error.
+    bool Quiet = false;
+};
+
+// A command line that asks for something the program does not do; its message says what.
+class UsageError final : public Exception {
+public:
+    using Exception::Exception;
+};
+
+// The request that arguments (without the program's name) make. Throws UsageError for an
+// unknown command or option, a missing or surplus file name, an option that the command does
+// not take, and standard input or output named twice.
+TCliRequest ParseCommandLine(const QStringList &arguments);
+
+// What --help prints.
+QString UsageText();

@@ -1,0 +1,129 @@
+#include "cli/ListFiles.h"
+
+#include "cli/CommandLine.h"
+#include "core/Exception.h"
+#include "core/WholeFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+std::string_view View(const QByteArray &bytes) {
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+bool IsStandardStream(const QString &FileName) {
+    return FileName == StandardStream;
+}
+
+QString FullPath(const QString &FileName) {
+    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+}
+
+// The file's status; a name is followed through symbolic links, "-" is InputFd.
+std::optional<struct stat> StatusOf(const QString &FileName, int InputFd) {
+    struct stat status {};
+    const int result = IsStandardStream(FileName)
+                           ? ::fstat(InputFd, &status)
+                           : ::stat(QFile::encodeName(FileName).constData(), &status);
+    if (result != 0)
+        return std::nullopt;
+    return status;
+}
+
+bool SameFile(const std::optional<struct stat> &a, const std::optional<struct stat> &b) {
+    return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+std::optional<QByteArray> ReadStream(int Fd, const QString &Failure) {
+    const TReadOutcome outcome = ReadToEnd(Fd, qint64(LargestFileFor(ListCapacity)));
+    if (outcome.Error != 0)
+        throw Exception(Failure + SystemErrorText(outcome.Error));
+    return outcome.Bytes;
+}
+
+std::optional<QByteArray> ReadBytes(const QString &FileName, int InputFd) {
+    if (IsStandardStream(FileName))
+        return ReadStream(InputFd, QStringLiteral("Cannot read standard input. "));
+    const std::optional<struct stat> status = StatusOf(FileName, InputFd);
+    if (!status || !S_ISFIFO(status->st_mode))
+        return ReadWholeFile(FileName, qint64(LargestFileFor(ListCapacity)));
+    // A named pipe is read as standard input is: it waits for a writer, as any reader would.
+    const QString failure = FileErrorText(QStringLiteral("Cannot open file"), FileName, {});
+    const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(failure + SystemErrorText(errno));
+    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
+    return ReadStream(fd, failure);
+}
+
+} // namespace
+
+QString ListFileName(const QString &FileName) {
+    return IsStandardStream(FileName) ? QStringLiteral("Standard input")
+                                      : u'"' + FullPath(FileName) + u'"';
+}
+
+TDecodedText ReadListFile(const QString &FileName, int InputFd) {
+    std::optional<QByteArray> bytes = ReadBytes(FileName, InputFd);
+    if (!bytes)
+        throw Exception(QString::fromLatin1(TextExceedsCapacity));
+    TDecodedText decoded = DecodeTextFile(View(*bytes));
+    bytes.reset(); // a long file need not stay in memory beside its text
+    if (std::memchr(decoded.Text.constData(), 0, std::size_t(decoded.Text.size())))
+        throw Exception(ListFileName(FileName) +
+                        QStringLiteral(" is not a text file: it holds NUL characters"));
+    return decoded;
+}
+
+void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd) {
+    if (!IsStandardStream(FileName)) {
+        ReplaceFileContent(FileName, Bytes);
+        return;
+    }
+    const TWriteOutcome outcome = WriteToDescriptor(OutputFd, Bytes);
+    if (!outcome.Complete)
+        throw Exception(QStringLiteral("Cannot write standard output. ") + outcome.WriteError);
+}
+
+void CheckFileNames(const TCliRequest &Request, int InputFd) {
+    std::vector<std::optional<struct stat>> inputs;
+    for (const QString &input : Request.Inputs) {
+        const std::optional<struct stat> status = StatusOf(input, InputFd);
+        for (qsizetype i = 0; i < qsizetype(inputs.size()); ++i) {
+            if (SameFile(inputs[i], status) && !S_ISREG(status->st_mode))
+                throw UsageError(ListFileName(Request.Inputs[i]) + QStringLiteral(" and ") +
+                                 ListFileName(input) +
+                                 QStringLiteral(" are one stream, which can be read only once"));
+        }
+        inputs.push_back(status);
+    }
+
+    QStringList outputs{Request.Output};
+    if (!Request.Removed.isEmpty())
+        outputs += Request.Removed;
+    outputs.removeAll(StandardStream.toString());
+    for (const QString &output : outputs) {
+        const std::optional<struct stat> status = StatusOf(output, InputFd);
+        for (const std::optional<struct stat> &input : inputs) {
+            if (SameFile(input, status))
+                throw UsageError(ListFileName(output) +
+                                 QStringLiteral(" is also read: write the result to another file"));
+        }
+    }
+    if (outputs.size() == 2 &&
+        (FullPath(outputs[0]) == FullPath(outputs[1]) ||
+         SameFile(StatusOf(outputs[0], InputFd), StatusOf(outputs[1], InputFd))))
+        throw UsageError(QStringLiteral("The result and the removed items would both go to ") +
+                         ListFileName(outputs[0]));
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/TextFileCodec.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+struct TCliRequest;
+
+// Reading and writing the lists of twinsift-cli: the window's file rules and error texts, with
+// standard input and output and pipes beside regular files.
+
+// How messages name a file: its full path in double quotes, as the window's do, or "Standard
+// input" for "-".
+QString ListFileName(const QString &FileName);
+
+// The text of a list file, or of standard input (InputFd) for "-"; a named pipe is read to its
+// end. Throws Exception with the window's texts ("Cannot open file ...", "Text exceeds memo
+// capacity"), and for a file holding NUL characters, which no list of items holds.
+TDecodedText ReadListFile(const QString &FileName, int InputFd);
+
+// Writes Bytes to standard output (OutputFd) for "-", else replaces FileName's content with
+// them: a failed write leaves the old content. Throws Exception when that fails.
+void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd);
+
+// Throws UsageError, before anything is read, when a file to write is also a file to read (its
+// content would be lost), when both outputs are one file, or when one stream that can be read
+// only once (standard input, a pipe) is named twice.
+void CheckFileNames(const TCliRequest &Request, int InputFd);

@@ -1,0 +1,423 @@
+#include "tests/FileTestHelpers.h"
+#include "tests/cli/CliRunner.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+#include <sys/stat.h>
+#include <thread>
+
+namespace {
+
+const QString TryHelp = QStringLiteral("Try \"twinsift-cli --help\".\n");
+
+// Every entry of a folder with the bytes of its regular files.
+QMap<QString, QByteArray> Snapshot(const QString &folder) {
+    QMap<QString, QByteArray> entries;
+    const QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::System |
+                                                     QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : names) {
+        const QString path = folder + u'/' + name;
+        entries[name] = S_ISREG(ModeOf(path)) ? ReadAll(path) : QByteArray::number(ModeOf(path));
+    }
+    return entries;
+}
+
+} // namespace
+
+// twinsift-cli as scripts run it: results on standard output or in files, the summaries, the
+// exit status, and what bad input gets: a clear error, and no file lost or cut short.
+class tst_CliRun : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void subtract_data();
+    void subtract();
+    void removedItemsInTheOrderOfDeletion();
+    void listsFromStandardInput();
+    void resultIntoAFile();
+    void namedPipeIsReadToItsEnd();
+    void oneListCommands_data();
+    void oneListCommands();
+    void sortFollowsTheUsersLocale_data();
+    void sortFollowsTheUsersLocale();
+    void helpAndVersion();
+    void runsWithoutADisplay();
+    void badInput_data();
+    void badInput();
+    void fullStandardOutput();
+
+private:
+    QString Path(const QString &relative) const {
+        return QString(relative).replace(u'@', FDir->path());
+    }
+    QStringList Paths(const QStringList &arguments) const;
+
+    std::optional<QTemporaryDir> FDir;
+};
+
+QStringList tst_CliRun::Paths(const QStringList &arguments) const {
+    QStringList paths;
+    for (const QString &argument : arguments)
+        paths += Path(argument);
+    return paths;
+}
+
+void tst_CliRun::initTestCase() {
+    // A writer feeding a pipe that the program under test left early fails instead of dying.
+    std::signal(SIGPIPE, SIG_IGN);
+}
+
+void tst_CliRun::init() {
+    FDir.emplace();
+    QVERIFY(FDir->isValid());
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("dir")));
+    QVERIFY(Write(Path("@/left.txt"), "a\nb\nc\n"));
+    QVERIFY(Write(Path("@/right.txt"), "b\n"));
+    QVERIFY(Write(Path("@/binary.bin"), QByteArray("a\nb\0c\n", 6)));
+    QVERIFY(Write(Path("@/out.txt"), "old output\n"));
+    QVERIFY(QFile::link(Path("@/left.txt"), Path("@/link-to-left")));
+    QCOMPARE(::link(QFile::encodeName(Path("@/left.txt")).constData(),
+                    QFile::encodeName(Path("@/hard-link")).constData()),
+             0);
+    QCOMPARE(::mkfifo(QFile::encodeName(Path("@/fifo")).constData(), 0600), 0);
+}
+
+void tst_CliRun::cleanup() {
+    FDir.reset();
+}
+
+void tst_CliRun::subtract_data() {
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<bool>("ignoreCase");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("topmost equal item goes")
+        << QByteArray("b\na\nb\n") << QByteArray("b\n") << false << QByteArray("a\nb\n")
+        << "Items removed: 1. Items left: 2.";
+    QTest::newRow("each right item removes one")
+        << QByteArray("a\na\na\n") << QByteArray("a\na\n") << false << QByteArray("a\n")
+        << "Items removed: 2. Items left: 1.";
+    QTest::newRow("case matters by default")
+        << QByteArray("ABC\nabc\n") << QByteArray("abc\n") << false << QByteArray("ABC\n")
+        << "Items removed: 1. Items left: 1.";
+    QTest::newRow("ignoring case folds a-z only")
+        << QByteArray("ABC\n\xC3\x89\n") << QByteArray("abc\n\xC3\xA9\n") << true
+        << QByteArray("\xC3\x89\n") << "Items removed: 1. Items left: 1.";
+    QTest::newRow("an empty item is deleted but not counted")
+        << QByteArray("x\n\ny\n") << QByteArray("\n") << false << QByteArray("x\ny\n")
+        << "Items removed: 0. Items left: 2.";
+    QTest::newRow("CR LF kept") << QByteArray("a\r\nb\r\nc\r\n") << QByteArray("b\r\n") << false
+                                << QByteArray("a\r\nc\r\n") << "Items removed: 1. Items left: 2.";
+    QTest::newRow("last item without a line break kept")
+        << QByteArray("a\nb") << QByteArray("a") << false << QByteArray("b")
+        << "Items removed: 1. Items left: 1.";
+    QTest::newRow("deleted last item leaves the break before it")
+        << QByteArray("a\nb") << QByteArray("b") << false << QByteArray("a\n")
+        << "Items removed: 1. Items left: 1.";
+    QTest::newRow("empty right list") << QByteArray("a\nb\n") << QByteArray() << false
+                                      << QByteArray("a\nb\n") << "Items removed: 0. Items left: 2.";
+    QTest::newRow("empty left list") << QByteArray() << QByteArray("a\n") << false << QByteArray()
+                                     << "Items removed: 0. Items left: 0.";
+}
+
+void tst_CliRun::subtract() {
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(bool, ignoreCase);
+    QFETCH(QByteArray, result);
+    QFETCH(QString, summary);
+
+    QVERIFY(Write(Path("@/l"), left));
+    QVERIFY(Write(Path("@/r"), right));
+    QStringList arguments = Paths({"subtract", "@/l", "@/r"});
+    if (ignoreCase)
+        arguments += "--ignore-case";
+    const TCliResult run = RunCli(arguments);
+    QCOMPARE(run.Err, summary + u'\n');
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, result);
+
+    arguments += "--quiet";
+    const TCliResult quiet = RunCli(arguments);
+    QCOMPARE(quiet.Err, QString());
+    QCOMPARE(quiet.Out, result);
+}
+
+void tst_CliRun::removedItemsInTheOrderOfDeletion() {
+    // The log lists items as the right list reaches them, in the left list's letter case,
+    // without the empty ones.
+    QVERIFY(Write(Path("@/l"), "a\r\nB\r\n\r\nc\r\nb\r\n"));
+    QVERIFY(Write(Path("@/r"), "c\r\n\r\nb\r\nA\r\nb\r\nz\r\n"));
+    const TCliResult run =
+        RunCli(Paths({"subtract", "@/l", "@/r", "-i", "--removed", "@/gone", "-o", "@/left"}));
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray());
+    QCOMPARE(ReadAll(Path("@/gone")), QByteArray("c\r\nB\r\na\r\nb\r\n"));
+    QCOMPARE(ReadAll(Path("@/left")), QByteArray());
+
+    const TCliResult nothing =
+        RunCli(Paths({"subtract", "@/l", "@/dir/../l", "-o", "@/out.txt", "--removed", "-"}));
+    QCOMPARE(nothing.Status, 0);
+    QCOMPARE(nothing.Out, QByteArray("a\r\nB\r\nc\r\nb\r\n"));
+    QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray());
+}
+
+void tst_CliRun::listsFromStandardInput() {
+    const TCliResult left = RunCli(Paths({"subtract", "-", "@/right.txt"}), "b\nx\n");
+    QCOMPARE(left.Status, 0);
+    QCOMPARE(left.Out, QByteArray("x\n"));
+
+    const TCliResult right = RunCli(Paths({"subtract", "@/left.txt", "-"}), "c\na\n");
+    QCOMPARE(right.Status, 0);
+    QCOMPARE(right.Out, QByteArray("b\n"));
+
+    TCliRun fromFile;
+    fromFile.Arguments = Paths({"subtract", "-", "@/right.txt"});
+    fromFile.InputFile = Path("@/left.txt");
+    const TCliResult redirected = RunCli(fromFile);
+    QCOMPARE(redirected.Status, 0);
+    QCOMPARE(redirected.Out, QByteArray("a\nc\n"));
+}
+
+void tst_CliRun::resultIntoAFile() {
+    QVERIFY(::chmod(QFile::encodeName(Path("@/out.txt")).constData(), 0640) == 0);
+    QMap<QString, QByteArray> expected = Snapshot(Path("@"));
+    expected["out.txt"] = "a\nc\n";
+    const TCliResult run =
+        RunCli(Paths({"subtract", "@/left.txt", "@/right.txt", "-q", "-o", "@/out.txt"}));
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, QByteArray());
+    // The file replaced with its mode kept, and nothing left behind beside it.
+    QCOMPARE(Snapshot(Path("@")), expected);
+    QCOMPARE(ModeOf(Path("@/out.txt")) & 07777, mode_t(0640));
+}
+
+void tst_CliRun::namedPipeIsReadToItsEnd() {
+    // A writer that feeds the pipe in pieces, as a producing process would.
+    std::thread writer([this] {
+        QFile pipe(Path("@/fifo"));
+        if (!pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return;
+        for (int i = 0; i < 20000; ++i)
+            pipe.write(QByteArray::number(i % 1000) + '\n');
+    });
+    QVERIFY(Write(Path("@/r"), "5\n999\n"));
+    const TCliResult run = RunCli(Paths({"subtract", "@/fifo", "@/r"}));
+    writer.join();
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out.count('\n'), 19998);
+    QVERIFY(run.Out.startsWith("0\n1\n2\n3\n4\n6\n"));
+}
+
+void tst_CliRun::oneListCommands_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QByteArray>("list");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("dedupe keeps the topmost in its case")
+        << "dedupe" << QByteArray("b\nA\na\nB\na\n") << QByteArray("b\nA\n")
+        << "3 duplicate items removed.\n2 items\n";
+    QTest::newRow("dedupe folds a-z only")
+        << "dedupe" << QByteArray("\xC3\xA9\n\xC3\x89\n\n\n")
+        << QByteArray("\xC3\xA9\n\xC3\x89\n\n") << "1 duplicate items removed.\n2 items\n";
+    QTest::newRow("dedupe ends every item with a line break of the file's style")
+        << "dedupe" << QByteArray("x\ny") << QByteArray("x\ny\n")
+        << "0 duplicate items removed.\n2 items\n";
+    QTest::newRow("a file without line breaks takes CR LF, as the window saves it")
+        << "dedupe" << QByteArray("x") << QByteArray("x\r\n")
+        << "0 duplicate items removed.\n1 items\n";
+    QTest::newRow("sort ignores case")
+        << "sort" << QByteArray("b\r\na\r\nC\r\n") << QByteArray("a\r\nb\r\nC\r\n") << "";
+    QTest::newRow("trim blanks and control characters, not no-break spaces")
+        << "trim" << QByteArray("\t  a b \n\xC2\xA0x\xC2\xA0\n \x01\n")
+        << QByteArray("a b\n\xC2\xA0x\xC2\xA0\n\n") << "";
+    QTest::newRow("trim keeps a missing final break missing")
+        << "trim" << QByteArray(" a \n b ") << QByteArray("a\nb") << "";
+}
+
+void tst_CliRun::oneListCommands() {
+    QFETCH(QString, command);
+    QFETCH(QByteArray, list);
+    QFETCH(QByteArray, result);
+    QFETCH(QString, summary);
+
+    QVERIFY(Write(Path("@/list"), list));
+    const TCliResult run = RunCli(Paths({command, "@/list"}));
+    QCOMPARE(run.Err, summary);
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Out, result);
+    QCOMPARE(ReadAll(Path("@/list")), list);
+
+    const TCliResult intoFile = RunCli(Paths({command, "-", "-q", "-o", "@/result"}), list);
+    QCOMPARE(intoFile.Err, QString());
+    QCOMPARE(intoFile.Status, 0);
+    QCOMPARE(ReadAll(Path("@/result")), result);
+}
+
+void tst_CliRun::sortFollowsTheUsersLocale_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QByteArray>("result");
+
+    // "ä" is a kind of "a" in English and a letter after "z" in Swedish.
+    QTest::newRow("English") << "en_US.UTF-8" << QByteArray("a\n\xC3\xA4\nz\n");
+    QTest::newRow("Swedish") << "sv_SE.UTF-8" << QByteArray("a\nz\n\xC3\xA4\n");
+}
+
+void tst_CliRun::sortFollowsTheUsersLocale() {
+    QFETCH(QString, locale);
+    QFETCH(QByteArray, result);
+
+    TCliRun run;
+    run.Arguments = QStringList{"sort", "-"};
+    run.Input = "z\n\xC3\xA4\na\n";
+    run.Environment.remove("LC_ALL");
+    run.Environment.remove("LC_COLLATE");
+    run.Environment.insert("LANG", locale);
+    const TCliResult sorted = RunCli(run);
+    QCOMPARE(sorted.Status, 0);
+    QCOMPARE(sorted.Out, result);
+}
+
+void tst_CliRun::helpAndVersion() {
+    const TCliResult help = RunCli({"--help"});
+    QCOMPARE(help.Status, 0);
+    QVERIFY(help.Out.startsWith("Usage: twinsift-cli COMMAND [OPTIONS] FILE...\n"));
+    for (const char *command : {"subtract LEFT RIGHT", "dedupe FILE", "sort FILE", "trim FILE",
+                                "--ignore-case", "--removed FILE", "--output FILE"})
+        QVERIFY2(help.Out.contains(command), command);
+    QCOMPARE(help.Err, QString());
+
+    const TCliResult version = RunCli({"--version"});
+    QCOMPARE(version.Status, 0);
+    QCOMPARE(version.Out, QByteArray("twinsift-cli " TWINSIFT_VERSION "\n"));
+}
+
+void tst_CliRun::runsWithoutADisplay() {
+    TCliRun run;
+    run.Arguments = Paths({"subtract", "@/left.txt", "@/right.txt"});
+    for (const char *variable : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+        run.Environment.remove(variable);
+    const TCliResult result = RunCli(run);
+    QCOMPARE(result.Status, 0);
+    QCOMPARE(result.Out, QByteArray("a\nc\n"));
+}
+
+void tst_CliRun::badInput_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("inputFile");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+
+    // "%unreadable" stands for a file that cannot be read here.
+    QTest::newRow("missing left list")
+        << QStringList{"subtract", "@/missing.txt", "@/right.txt"} << "" << 2
+        << "Cannot open file \"@/missing.txt\". No such file or directory.\n";
+    QTest::newRow("missing right list")
+        << QStringList{"subtract", "@/left.txt", "@/missing.txt"} << "" << 2
+        << "Cannot open file \"@/missing.txt\". No such file or directory.\n";
+    QTest::newRow("unreadable list") << QStringList{"sort", "%unreadable"} << "" << 2
+                                     << "Cannot open file \"%unreadable\". Permission denied.\n";
+    QTest::newRow("folder") << QStringList{"trim", "@/dir"} << "" << 2
+                            << "Cannot open file \"@/dir\". Is a directory.\n";
+    QTest::newRow("endless device") << QStringList{"dedupe", "/dev/zero"} << "" << 2
+                                    << "Cannot open file \"/dev/zero\". Not a regular file.\n";
+    QTest::newRow("binary file") << QStringList{"subtract", "@/left.txt", "@/binary.bin"} << "" << 2
+                                 << "\"@/binary.bin\" is not a text file: it holds NUL "
+                                    "characters.\n";
+    QTest::newRow("binary standard input") << QStringList{"sort", "-"} << "@/binary.bin" << 2
+                                           << "Standard input is not a text file: it holds NUL "
+                                              "characters.\n";
+    QTest::newRow("standard input twice") << QStringList{"subtract", "-", "-"} << "" << 1
+                                          << "Standard input is named twice; it can be read only "
+                                             "once.\n" +
+                                                 TryHelp;
+    QTest::newRow("standard input and its other name")
+        << QStringList{"subtract", "-", "/dev/stdin"} << "" << 1
+        << "Standard input and \"/dev/stdin\" are one stream, which can be read only once.\n" +
+               TryHelp;
+    QTest::newRow("one pipe twice")
+        << QStringList{"subtract", "@/fifo", "@/fifo"} << "" << 1
+        << "\"@/fifo\" and \"@/fifo\" are one stream, which can be read only once.\n" + TryHelp;
+    QTest::newRow("unknown option") << QStringList{"sort", "@/left.txt", "--reverse"} << "" << 1
+                                    << "Unknown option \"--reverse\"\n" + TryHelp;
+    QTest::newRow("no file") << QStringList{"sort"} << "" << 1
+                             << "sort takes one file.\n" + TryHelp;
+    QTest::newRow("output is the input")
+        << QStringList{"sort", "@/left.txt", "-o", "@/left.txt"} << "" << 1
+        << "\"@/left.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("output is the input under another name")
+        << QStringList{"sort", "@/left.txt", "-o", "@/dir/../left.txt"} << "" << 1
+        << "\"@/left.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("output is a link to the input")
+        << QStringList{"trim", "@/left.txt", "-o", "@/link-to-left"} << "" << 1
+        << "\"@/link-to-left\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("output is a hard link of the input")
+        << QStringList{"dedupe", "@/left.txt", "-o", "@/hard-link"} << "" << 1
+        << "\"@/hard-link\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("output is the right list")
+        << QStringList{"subtract", "@/left.txt", "@/right.txt", "-o", "@/right.txt"} << "" << 1
+        << "\"@/right.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("removed items into an input")
+        << QStringList{"subtract", "@/left.txt", "@/right.txt", "--removed", "@/left.txt"} << ""
+        << 1 << "\"@/left.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("output is the file on standard input")
+        << QStringList{"sort", "-", "-o", "@/left.txt"} << "@/left.txt" << 1
+        << "\"@/left.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("both outputs into one file")
+        << QStringList{"subtract",  "@/left.txt", "@/right.txt",     "-o",
+                       "@/out.txt", "--removed",  "@/dir/../out.txt"}
+        << "" << 1 << "The result and the removed items would both go to \"@/out.txt\"\n" + TryHelp;
+    QTest::newRow("output into a missing folder")
+        << QStringList{"sort", "@/left.txt", "-o", "@/missing/out.txt"} << "" << 2
+        << "Cannot create file \"@/missing/out.txt\". No such file or directory.\n";
+    QTest::newRow("output onto a folder") << QStringList{"sort", "@/left.txt", "-o", "@/dir"} << ""
+                                          << 2 << "Cannot create file \"@/dir\". Is a directory.\n";
+}
+
+void tst_CliRun::badInput() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, inputFile);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    if (arguments.contains("%unreadable")) {
+        const QString unreadable = UnreadableFile(Path("@"));
+        if (unreadable.isEmpty())
+            QSKIP("no file here that cannot be read");
+        arguments.replaceInStrings("%unreadable", unreadable);
+        error.replace("%unreadable", unreadable);
+    }
+
+    const QMap<QString, QByteArray> before = Snapshot(Path("@"));
+    TCliRun run;
+    run.Arguments = Paths(arguments);
+    run.InputFile = Path(inputFile);
+    const TCliResult result = RunCli(run);
+    QCOMPARE(result.Err, "twinsift-cli: " + Path(error));
+    QCOMPARE(result.Status, status);
+    QCOMPARE(result.Out, QByteArray());
+    QCOMPARE(Snapshot(Path("@")), before);
+}
+
+void tst_CliRun::fullStandardOutput() {
+    TCliRun run;
+    run.Arguments = Paths({"subtract", "@/left.txt", "@/right.txt", "-q"});
+    run.OutputFile = QStringLiteral("/dev/full");
+    const TCliResult result = RunCli(run);
+    QCOMPARE(
+        result.Err,
+        QStringLiteral("twinsift-cli: Cannot write standard output. No space left on device.\n"));
+    QCOMPARE(result.Status, 2);
+}
+
+QTEST_GUILESS_MAIN(tst_CliRun)
+#include "tst_clirun.moc"
