@@ -1,6 +1,7 @@
 #include "controls/PlainScintilla.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 
 TPlainScintilla::TPlainScintilla(QWidget *parent)
     : QsciScintilla(parent)
@@ -45,4 +46,10 @@ void TPlainScintilla::undo() {
 void TPlainScintilla::redo() {
     QsciScintilla::redo();
     FLines.FinishUndoRedo();
+}
+
+// Ctrl held while turning the wheel would zoom the text; a plain text box scrolls.
+void TPlainScintilla::wheelEvent(QWheelEvent *e) {
+    e->setModifiers(e->modifiers() & ~Qt::ControlModifier);
+    QsciScintilla::wheelEvent(e);
 }

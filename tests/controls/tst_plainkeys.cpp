@@ -86,6 +86,10 @@ private slots:
     void pageKeys();
     void undoAndRedo_data();
     void undoAndRedo();
+    void altDragSelectsPlainly_data();
+    void altDragSelectsPlainly();
+    void ctrlWheelScrollsWithoutZoom_data();
+    void ctrlWheelScrollsWithoutZoom();
 
 private:
     QsciScintilla *control(TControl which) const;
@@ -365,3 +369,60 @@ void tst_PlainKeys::undoAndRedo() {
 
 QTEST_MAIN(tst_PlainKeys)
 #include "tst_plainkeys.moc"
+
+static void BothControls() {
+    QTest::addColumn<TControl>("which");
+    QTest::newRow("list") << TControl::Memo;
+    QTest::newRow("log") << TControl::Log;
+}
+
+void tst_PlainKeys::altDragSelectsPlainly_data() {
+    BothControls();
+}
+
+void tst_PlainKeys::altDragSelectsPlainly() {
+    QFETCH(TControl, which);
+    QsciScintilla *editor = control(which);
+    editor->setFocus();
+    const auto point = [editor](long position) {
+        return QPoint(static_cast<int>(editor->SendScintilla(
+                          QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
+                      static_cast<int>(editor->SendScintilla(
+                          QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position))) +
+               QPoint(1, 2);
+    };
+    // From "two" on the first line to "three" on the second, Alt held all along.
+    QWidget *viewport = editor->viewport();
+    QTest::mousePress(viewport, Qt::LeftButton, Qt::AltModifier, point(4));
+    QMouseEvent move(QEvent::MouseMove, point(13), viewport->mapToGlobal(point(13)), Qt::NoButton,
+                     Qt::LeftButton, Qt::AltModifier);
+    QApplication::sendEvent(viewport, &move);
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::AltModifier, point(13));
+
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 4L);
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
+    QCOMPARE(editor->selectedText(), QString("two\r\n  th"));
+}
+
+void tst_PlainKeys::ctrlWheelScrollsWithoutZoom_data() {
+    BothControls();
+}
+
+void tst_PlainKeys::ctrlWheelScrollsWithoutZoom() {
+    QFETCH(TControl, which);
+    QsciScintilla *editor = control(which);
+    QString longText;
+    for (int i = 0; i < 200; ++i)
+        longText += QString::number(i) + "\r\n";
+    editor->setText(longText);
+    const long zoom = editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
+    const QPoint centre = editor->viewport()->rect().center();
+    QWheelEvent wheel(centre, editor->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(editor->viewport(), &wheel);
+
+    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM), zoom);
+    QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) > 0);
+}
