@@ -25,8 +25,8 @@ generate() {
 }
 
 runs=0
-for spec in "1 200000 150000 3" "2 200000 200000 6" "3 50000 120000 2" "4 1000 0 3" "5 0 1000 3"; do
-    read -r seed leftCount rightCount maxPieces <<<"$spec"
+for sizes in "1 200000 150000 3" "2 200000 200000 6" "3 50000 120000 2" "4 1000 0 3" "5 0 1000 3"; do
+    read -r seed leftCount rightCount maxPieces <<<"$sizes"
     left="$work/left.txt"
     right="$work/right.txt"
     generate "$seed" "$leftCount" "$maxPieces" >"$left"
@@ -37,22 +37,22 @@ for spec in "1 200000 150000 3" "2 200000 200000 6" "3 50000 120000 2" "4 1000 0
         subtract_reference "$fold" "$left" "$right" >"$work/expected$fold"
         removed_reference "$fold" "$left" "$right" >"$work/expected-removed"
         "$cli" subtract "$left" "$right" "${option[@]}" --removed "$work/removed" \
-            >"$work/out" 2>"$work/summary" || fail "subtract exited with $? ($spec, fold $fold)"
+            >"$work/out" 2>"$work/summary" || fail "subtract exited with $? ($sizes, fold $fold)"
         cmp -s "$work/out" "$work/expected$fold" ||
-            fail "subtract differs from gawk ($spec, fold $fold)"
+            fail "subtract differs from gawk ($sizes, fold $fold)"
         cmp -s "$work/removed" "$work/expected-removed" ||
-            fail "removed items differ from gawk ($spec, fold $fold)"
+            fail "removed items differ from gawk ($sizes, fold $fold)"
         expected_summary="Items removed: $(wc -l <"$work/expected-removed"). Items left: $(grep -c . "$work/expected$fold" || true)."
         [ "$(cat "$work/summary")" = "$expected_summary" ] ||
-            fail "summary '$(cat "$work/summary")', expected '$expected_summary' ($spec, fold $fold)"
+            fail "summary '$(cat "$work/summary")', expected '$expected_summary' ($sizes, fold $fold)"
         runs=$((runs + 1))
     done
     # The same left list read from standard input gives the same result.
     "$cli" subtract - "$right" -q <"$left" | cmp -s - "$work/expected0" ||
-        fail "subtract from standard input differs ($spec)"
+        fail "subtract from standard input differs ($sizes)"
 
     dedupe_reference "$left" >"$work/expected"
-    "$cli" dedupe "$left" -q >"$work/out" || fail "dedupe exited with $? ($spec)"
-    cmp -s "$work/out" "$work/expected" || fail "dedupe differs from gawk ($spec)"
+    "$cli" dedupe "$left" -q >"$work/out" || fail "dedupe exited with $? ($sizes)"
+    cmp -s "$work/out" "$work/expected" || fail "dedupe differs from gawk ($sizes)"
 done
 echo "PASS: $runs subtract runs and 5 dedupe runs equal gawk's output"
