@@ -15,8 +15,6 @@
 
 namespace {
 
-using Sci = QsciScintillaBase;
-
 // Work left for the event loop: scrolling down, and telling the scroll area about new ranges.
 const QEvent::Type PendingWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
