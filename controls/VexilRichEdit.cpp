@@ -104,7 +104,6 @@ void TVexilRichEdit::Add(const QString &s) {
 
 void TVexilRichEdit::AddFormated(QString s) {
     ReplaceChar(s, QChar(0), u' ');
-    const QByteArray utf8 = TLineList::ToDocumentUtf8(s);
     // The line and at most two line breaks, one before it and one after it.
     RequireRoom(s.size() + 4);
     const int style = FInsertFormatted ? FStyles.StyleFor(FInsertColor, FInsertBold) : 0;
@@ -114,7 +113,7 @@ void TVexilRichEdit::AddFormated(QString s) {
         const QSignalBlocker vertical(verticalScrollBar());
         const QSignalBlocker horizontal(horizontalScrollBar());
         const long start = SendScintilla(SCI_GETLENGTH);
-        Lines().AddUtf8({utf8.constData(), static_cast<size_t>(utf8.size())});
+        Lines().Add(s);
         StyleRange(start, SendScintilla(SCI_GETLENGTH) - start, style);
     }
     FBarsChanged = true;
