@@ -249,13 +249,15 @@ void tst_RichLog::alwaysShownKinds() {
     log->AddError(QStringLiteral("error"));
     QVERIFY(Lines().isEmpty());
     const QStringList always{"AddMsg", "AddBold", "AddColorMsg", "AddDateStamp", "AddEmptyRow"};
+    const QString before = DateToText(QDate::currentDate());
     for (const QString &operation : always)
         AddAlways(*log, operation, QStringLiteral("m"));
-    const QString today = DateToText(QDate::currentDate());
+    const QString after = DateToText(QDate::currentDate());
     const QStringList lines = Lines();
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines.mid(0, 3), (QStringList{"m", "m", "m"}));
-    QVERIFY(lines[3] == today || lines[3] == DateToText(QDate::currentDate()));
+    // The date may change between the two readings.
+    QVERIFY2(lines[3] == before || lines[3] == after, qPrintable(lines[3]));
     QCOMPARE(lines[4], QString());
 }
 
