@@ -94,6 +94,7 @@ private slots:
     void autoScrollIsQueued();
     void noScrollWithoutAutoScroll();
     void addingDropsTheSelection();
+    void undoLeavesTheLines();
     void copyAllSelectsEverything();
     void notifications();
     void maxLength();
@@ -514,6 +515,17 @@ void tst_RichLog::addingDropsTheSelection() {
     log->AddMsg(QStringLiteral("three"));
     QCOMPARE(Lines(), (QStringList{"one", "two", "three"}));
     QVERIFY(!log->hasSelectedText());
+}
+
+void tst_RichLog::undoLeavesTheLines() {
+    // A log keeps no undo history: neither undo nor its key takes a line back.
+    log->AddInfo(QStringLiteral("first"));
+    log->AddError(QStringLiteral("second"));
+    QVERIFY(!log->isUndoAvailable());
+    log->undo();
+    QTest::keyClick(log, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(Lines(), (QStringList{"first", "second"}));
+    QVERIFY(LineLooks(1, {clRed, false}));
 }
 
 void tst_RichLog::copyAllSelectsEverything() {
