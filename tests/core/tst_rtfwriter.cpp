@@ -83,19 +83,27 @@ void tst_RtfWriter::textSurvives() {
 
 void tst_RtfWriter::malformedUtf8BecomesReplacementCharacters() {
     TRtfWriter writer(QStringLiteral("DejaVu Sans"), 16);
-    // A lone continuation byte, a truncated sequence, an overlong form, an encoded surrogate.
+    // A lone continuation byte, a truncated sequence, an overlong form, an encoded surrogate,
+    // an overlong three-byte form, a code point above U+10FFFF and a truncated four-byte
+    // sequence: each byte that starts no well-formed sequence is one replacement character.
     writer.AddRun("a\x80"
                   "b\xC3"
                   "c\xC0\xAF"
                   "d\xED\xA0\x80"
-                  "e",
+                  "e\xE0\x80\x80"
+                  "f\xF4\x90\x80\x80"
+                  "g\xF0\x9F\x98"
+                  "h",
                   clBlack, false);
     writer.EndParagraph();
     const QList<TReadLine> lines = Read(writer);
     QCOMPARE(lines.size(), 1);
     const QString text = lines[0].Text();
     QVERIFY2(text.startsWith(QStringLiteral("a\uFFFDb\uFFFDc\uFFFD")), qPrintable(text));
-    QVERIFY(text.endsWith(QStringLiteral("d\uFFFD\uFFFD\uFFFDe")));
+    QVERIFY(text.contains(QStringLiteral("d\uFFFD\uFFFD\uFFFDe")));
+    QCOMPARE(text,
+             QStringLiteral("a\uFFFDb\uFFFDc\uFFFD\uFFFDd\uFFFD\uFFFD\uFFFDe\uFFFD\uFFFD\uFFFD"
+                            "f\uFFFD\uFFFD\uFFFD\uFFFDg\uFFFD\uFFFD\uFFFDh"));
 }
 
 void tst_RtfWriter::coloursAndWeights() {
