@@ -1,5 +1,7 @@
 #include "core/RtfWriter.h"
 
+#include "core/Utf8.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -61,65 +63,25 @@ bool IsPlainAscii(unsigned char Byte) {
     return Byte >= 0x20 && Byte < 0x7F && Byte != '\\' && Byte != '{' && Byte != '}';
 }
 
-bool IsContinuation(unsigned char Byte) {
-    return (Byte & 0xC0) == 0x80;
-}
-
-// Decodes the UTF-8 sequence at Utf8[Index], advancing Index; a malformed sequence gives
-// U+FFFD for its first byte.
-char32_t DecodeUtf8(std::string_view Utf8, size_t &Index) {
-    const auto lead = static_cast<unsigned char>(Utf8[Index]);
-    int length = 0;
-    char32_t codePoint = 0;
-    char32_t least = 0;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        codePoint = lead & 0x1F;
-        least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        codePoint = lead & 0x0F;
-        least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        codePoint = lead & 0x07;
-        least = 0x10000;
-    }
-    if (length == 0 || Index + length > Utf8.size()) {
-        ++Index;
-        return ReplacementCharacter;
-    }
-    for (int i = 1; i < length; ++i) {
-        const auto byte = static_cast<unsigned char>(Utf8[Index + i]);
-        if (!IsContinuation(byte)) {
-            ++Index;
-            return ReplacementCharacter;
-        }
-        codePoint = (codePoint << 6) | (byte & 0x3F);
-    }
-    if (codePoint < least || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-        ++Index;
-        return ReplacementCharacter;
-    }
-    Index += length;
-    return codePoint;
-}
-
 // Text with RTF's special characters escaped and everything outside ASCII as Unicode escapes.
+// A byte that starts no well-formed sequence is written as U+FFFD.
 void AppendEscaped(QByteArray &Out, std::string_view Utf8) {
-    size_t i = 0;
-    while (i < Utf8.size()) {
-        const size_t plainStart = i;
-        while (i < Utf8.size() && IsPlainAscii(static_cast<unsigned char>(Utf8[i])))
-            ++i;
-        if (i > plainStart)
-            Out.append(Utf8.data() + plainStart, static_cast<qsizetype>(i - plainStart));
-        if (i == Utf8.size())
+    const auto *p = reinterpret_cast<const unsigned char *>(Utf8.data());
+    const auto *const end = p + Utf8.size();
+    while (p < end) {
+        const auto *const plainStart = p;
+        while (p < end && IsPlainAscii(*p))
+            ++p;
+        if (p > plainStart)
+            Out.append(reinterpret_cast<const char *>(plainStart), p - plainStart);
+        if (p == end)
             break;
-        if (static_cast<unsigned char>(Utf8[i]) < 0x80)
-            AppendAscii(Out, Utf8[i++]);
-        else
-            AppendCodePoint(Out, DecodeUtf8(Utf8, i));
+        if (*p < 0x80) {
+            AppendAscii(Out, static_cast<char>(*p++));
+        } else {
+            const char32_t codePoint = DecodeUtf8(p, end);
+            AppendCodePoint(Out, codePoint == NotUtf8 ? ReplacementCharacter : codePoint);
+        }
     }
 }
 
