@@ -1,4 +1,5 @@
 #include "core/RtfWriter.h"
+#include "tests/TestHelpers.h"
 #include "tests/UnrtfReader.h"
 
 #include <QTemporaryDir>
@@ -26,14 +27,6 @@ private:
 
     QTemporaryDir folder;
 };
-
-namespace {
-
-std::string_view View(const QByteArray &utf8) {
-    return {utf8.constData(), static_cast<size_t>(utf8.size())};
-}
-
-} // namespace
 
 void tst_RtfWriter::initTestCase() {
     if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
