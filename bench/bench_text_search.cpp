@@ -6,6 +6,7 @@
 // The needle is looked for without success; the frequent text is stepped through match by
 // match until the search wraps.
 
+#include "BenchStatistics.h"
 #include "SearchBenchData.h"
 #include "controls/VexilMemo.h"
 #include "core/TextSearch.h"
@@ -17,7 +18,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -120,10 +120,6 @@ void ControlFirstSelectLineAfterAFill(benchmark::State &state, TVexilMemo *memo)
         state.ResumeTiming();
         memo->SelectLine(line);
     }
-}
-
-double Minimum(const std::vector<double> &values) {
-    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }
 
 } // namespace
