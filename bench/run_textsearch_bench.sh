@@ -10,12 +10,11 @@ build="${1:-$root/build-textsearch}"
 runs="${RUNS:-5}"
 needle='nobody.at.all@nowhere.example'
 frequent='@INBOX.'
-if [ ! -f "$build/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
-# Built every time, incrementally, so that the figures never come from a stale binary.
-cmake --build "$build" -j2 --target gen_search_lists bench_text_search >/dev/null
+# shellcheck source-path=SCRIPTDIR source=build_bench.sh
+source "$root/bench/build_bench.sh"
+# shellcheck source-path=SCRIPTDIR source=timing.sh
 source "$root/bench/timing.sh"
+build_bench "$build" gen_search_lists bench_text_search >/dev/null
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
