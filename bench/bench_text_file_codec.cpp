@@ -9,6 +9,7 @@
 // utf8-bom.txt, utf16le.txt, utf16be.txt and cp1252.txt (CR LF), as run_codec_bench.sh writes.
 
 #include "BenchStatistics.h"
+#include "SearchBenchData.h"
 #include "core/TextFileCodec.h"
 #include "core/Utf8.h"
 
@@ -61,11 +62,6 @@ std::string GenerateList(long lines) {
         text += '\n';
     }
     return text;
-}
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
 void Report(benchmark::State &state, std::size_t bytes) {
@@ -147,7 +143,7 @@ int main(int argc, char *argv[]) {
     static std::string files[std::size(names)];
     static TDecodedText decoded[std::size(names)];
     for (std::size_t i = 0; i < std::size(names); ++i) {
-        files[i] = ReadFile(dir + "/" + names[i] + ".txt");
+        files[i] = ReadListFile(dir + "/" + names[i] + ".txt");
         decoded[i] = DecodeTextFile(files[i]);
         const std::string name = std::string(names[i]) + "/" + label;
         Configure(benchmark::RegisterBenchmark(("Decode/" + name).c_str(), Decode, &files[i]));
