@@ -104,8 +104,7 @@ void TVexilRichEdit::Add(const QString &s) {
 
 void TVexilRichEdit::AddFormated(QString s) {
     ReplaceChar(s, QChar(0), u' ');
-    // The line and at most two line breaks, one before it and one after it.
-    RequireRoom(s.size() + 4);
+    RequireRoom(s);
     const int style = FInsertFormatted ? FStyles.StyleFor(FInsertColor, FInsertBold) : 0;
     {
         // Every line added changes the scroll bars' range, and the scroll area answers each
@@ -120,14 +119,27 @@ void TVexilRichEdit::AddFormated(QString s) {
     PostPendingWork();
 }
 
-void TVexilRichEdit::RequireRoom(qsizetype Units) const {
-    // UTF-8 takes at least one byte per UTF-16 code unit, so the byte count bounds the length;
-    // the code units are counted only when the bound is not enough.
+// The units a line takes in the document: a lone CR or LF in it goes in as CR LF.
+static qsizetype DocumentUnits(const QString &Line) {
+    qsizetype units = Line.size();
+    for (qsizetype i = 0; i < Line.size(); ++i) {
+        const QChar c = Line[i];
+        if (c == u'\n' ? i == 0 || Line[i - 1] != u'\r'
+                       : c == u'\r' && (i + 1 == Line.size() || Line[i + 1] != u'\n'))
+            ++units;
+    }
+    return units;
+}
+
+void TVexilRichEdit::RequireRoom(const QString &Line) const {
+    // The line and at most two line breaks, one before it and one after it. UTF-8 takes at
+    // least one byte per UTF-16 code unit, and the line at most twice its length, so the bound
+    // settles it far from the limit; near it the units are counted.
     const long bytes = SendScintilla(SCI_GETLENGTH);
-    if (bytes + Units <= FMaxLength)
+    if (bytes + 2 * Line.size() + 4 <= FMaxLength)
         return;
     const long units = SendScintilla(SCI_COUNTCODEUNITS, 0UL, bytes);
-    if (units + Units <= FMaxLength)
+    if (units + DocumentUnits(Line) + 4 <= FMaxLength)
         return;
     throw Exception(QStringLiteral("The log cannot take this line: it holds at most %1 characters")
                         .arg(FMaxLength));

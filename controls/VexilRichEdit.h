@@ -63,7 +63,7 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
-    void RequireRoom(qsizetype Units) const;
+    void RequireRoom(const QString &Line) const;
     void PostPendingWork();
     void StyleRange(long Start, long Length, int Style);
 

@@ -98,6 +98,7 @@ private slots:
     void copyAllSelectsEverything();
     void notifications();
     void maxLength();
+    void maxLengthCountsLineBreaksAsStored();
     void saveAsRtfReadByUnrtf();
     void saveAsRtfIgnoresTheExtension();
     void fileOperationsWithoutWriteAccess_data();
@@ -568,6 +569,19 @@ void tst_RichLog::maxLength() {
     // A shorter line still fits.
     QCOMPARE(ErrorOf([this] { log->AddMsg(QStringLiteral("a")); }), QString());
     QCOMPARE(Lines(), (QStringList{"ééééé", "ééééé", "a"}));
+}
+
+void tst_RichLog::maxLengthCountsLineBreaksAsStored() {
+    log->SetMaxLength(20);
+    // Twelve units as given, eighteen once each lone CR and LF is stored as CR LF.
+    const QString sixBreaks = QStringLiteral("a\rb\nc\rd\ne\rf\n");
+    const QString error = ErrorOf([&] { log->AddFormated(sixBreaks); });
+    QCOMPARE(error,
+             QStringLiteral("The log cannot take this line: it holds at most 20 characters"));
+    QCOMPARE(log->Lines().Text(), QString());
+    // As many units with CR LF pairs already in place fit.
+    QCOMPARE(ErrorOf([&] { log->AddFormated(QStringLiteral("ab\r\ncd\r\nef\r\n")); }), QString());
+    QVERIFY(log->Lines().Text().size() <= 20);
 }
 
 void tst_RichLog::saveAsRtfReadByUnrtf() {
