@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/ScopedHook.h"
+
 #include <QString>
 
 #include <optional>
@@ -24,14 +26,4 @@ public:
 TClipboardBackend *SetClipboardBackend(TClipboardBackend *Backend);
 
 // Installs a backend for the lifetime of the guard and restores the previous one afterwards.
-class TScopedClipboardBackend final {
-public:
-    explicit TScopedClipboardBackend(TClipboardBackend &Backend)
-        : FPrevious(SetClipboardBackend(&Backend)) {}
-    ~TScopedClipboardBackend() { SetClipboardBackend(FPrevious); }
-    TScopedClipboardBackend(const TScopedClipboardBackend &) = delete;
-    TScopedClipboardBackend &operator=(const TScopedClipboardBackend &) = delete;
-
-private:
-    TClipboardBackend *FPrevious;
-};
+using TScopedClipboardBackend = TScopedHook<TClipboardBackend *, SetClipboardBackend>;

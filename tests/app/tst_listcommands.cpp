@@ -396,7 +396,7 @@ void tst_ListCommands::copyPutsTheWholeListOnTheClipboard() {
 
 void tst_ListCommands::copyGivesUpSilently() {
     TRefusingClipboard clipboard;
-    const TScopedClipboardBackend backend(clipboard);
+    const TScopedClipboardBackend backend(&clipboard);
     FWindow->lboxLeft->SetText(QStringLiteral("x"));
     FWindow->mnuCopyLeft->trigger();
     QCOMPARE(clipboard.SetAttempts, 10);
@@ -435,7 +435,7 @@ void tst_ListCommands::paste() {
 
 void tst_ListCommands::failedPasteShowsTheError() {
     TRefusingClipboard clipboard;
-    const TScopedClipboardBackend backend(clipboard);
+    const TScopedClipboardBackend backend(&clipboard);
     FWindow->lboxRight->SetText(QStringLiteral("kept"));
     FWindow->mnuPasteRight->trigger();
     QCOMPARE(FBoxes.size(), 1);

@@ -99,7 +99,7 @@ void TestClipboard::setRetriesUntilTaken() {
     TBusyClipboard clipboard;
     clipboard.Busy = busy;
     clipboard.Failure = failure;
-    const TScopedClipboardBackend installed(clipboard);
+    const TScopedClipboardBackend installed(&clipboard);
 
     QElapsedTimer timer;
     timer.start();
@@ -124,7 +124,7 @@ void TestClipboard::setGivesUpAfterItsTries() {
     TBusyClipboard clipboard;
     clipboard.Busy = 1000;
     clipboard.Failure = failure;
-    const TScopedClipboardBackend installed(clipboard);
+    const TScopedClipboardBackend installed(&clipboard);
 
     QElapsedTimer timer;
     timer.start();
@@ -138,7 +138,7 @@ void TestClipboard::setGivesUpAfterItsTries() {
 
 void TestClipboard::setMakesAtLeastOneAttempt() {
     TBusyClipboard clipboard;
-    const TScopedClipboardBackend installed(clipboard);
+    const TScopedClipboardBackend installed(&clipboard);
     QVERIFY(SetClipboardText(QStringLiteral("x"), 0));
     QCOMPARE(clipboard.Attempts, 1);
 
@@ -151,7 +151,7 @@ void TestClipboard::setMakesAtLeastOneAttempt() {
 void TestClipboard::getPassesReadFailureOn() {
     TBusyClipboard clipboard;
     clipboard.ReadFailure = QStringLiteral("Access is denied");
-    const TScopedClipboardBackend installed(clipboard);
+    const TScopedClipboardBackend installed(&clipboard);
     QCOMPARE(ErrorOf([] { GetClipboardText(); }),
              QStringLiteral("Cannot open clipboard: Access is denied"));
 }
@@ -173,7 +173,7 @@ void TestClipboard::getEndsAtFirstNul() {
     QFETCH(QString, expected);
     TBusyClipboard clipboard;
     clipboard.Content = content;
-    const TScopedClipboardBackend installed(clipboard);
+    const TScopedClipboardBackend installed(&clipboard);
     QCOMPARE(GetClipboardText(), expected);
 }
 
@@ -181,7 +181,7 @@ void TestClipboard::scopedBackendRestoresThePreviousOne() {
     QVERIFY(SetClipboardText(QStringLiteral("system"), 1));
     {
         TBusyClipboard clipboard;
-        const TScopedClipboardBackend installed(clipboard);
+        const TScopedClipboardBackend installed(&clipboard);
         QCOMPARE(GetClipboardText(), QStringLiteral("held before"));
         QVERIFY(SetClipboardText(QStringLiteral("fake"), 1));
         QCOMPARE(clipboard.Content, QStringLiteral("fake"));
