@@ -43,6 +43,8 @@ private slots:
     void listsFromStandardInput();
     void resultIntoAFile();
     void namedPipeIsReadToItsEnd();
+    void readingWarnings_data();
+    void readingWarnings();
     void oneListCommands_data();
     void oneListCommands();
     void sortFollowsTheUsersLocale_data();
@@ -216,6 +218,66 @@ void tst_CliRun::namedPipeIsReadToItsEnd() {
     QCOMPARE(run.Status, 0);
     QCOMPARE(run.Out.count('\n'), 19998);
     QVERIFY(run.Out.startsWith("0\n1\n2\n3\n4\n6\n"));
+}
+
+void tst_CliRun::readingWarnings_data() {
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<bool>("leftFromStandardInput");
+    QTest::addColumn<QByteArray>("result");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<QString>("summary");
+
+    // "@l" and "@r" stand for the left and the right file, named as the warnings name them.
+    const QByteArray oddUtf16("\xFF\xFE"
+                              "a\0\n\0b",
+                              7);
+    const QByteArray evenUtf16 = oddUtf16.chopped(1);
+    const QString half = " ends in half a UTF-16 character: its last byte was dropped.";
+    QTest::newRow("half a UTF-16 character, left")
+        << oddUtf16 << QByteArray("x\n") << false << evenUtf16 << QStringList{"@l" + half}
+        << "Items removed: 0. Items left: 1.";
+    QTest::newRow("half a UTF-16 character, standard input")
+        << oddUtf16 << QByteArray("x\n") << true << evenUtf16
+        << QStringList{"Standard input" + half} << "Items removed: 0. Items left: 1.";
+    QTest::newRow("unpaired surrogate, right")
+        << QByteArray("a\n") << QByteArray("\xFE\xFF\xD8\x00", 4) << false << QByteArray("a\n")
+        << QStringList{"@r holds UTF-16 surrogates without their partner: they were read as "
+                       "U+FFFD."}
+        << "Items removed: 0. Items left: 1.";
+    QTest::newRow("mixed line breaks, left")
+        << QByteArray("a\nb\r\nc\n") << QByteArray("c\n") << false << QByteArray("a\r\nb\r\n")
+        << QStringList{"@l mixes line-break styles: the result has every line break as CR LF."}
+        << "Items removed: 1. Items left: 2.";
+    // The right list is never written: its line-break styles do not matter.
+    QTest::newRow("mixed line breaks, right")
+        << QByteArray("a\nb\n") << QByteArray("b\r\nz\n") << false << QByteArray("a\n")
+        << QStringList{} << "Items removed: 1. Items left: 1.";
+}
+
+void tst_CliRun::readingWarnings() {
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(bool, leftFromStandardInput);
+    QFETCH(QByteArray, result);
+    QFETCH(QStringList, warnings);
+    QFETCH(QString, summary);
+
+    QVERIFY(Write(Path("@/l"), left));
+    QVERIFY(Write(Path("@/r"), right));
+    TCliRun run;
+    run.Arguments = Paths({"subtract", leftFromStandardInput ? "-" : "@/l", "@/r"});
+    if (leftFromStandardInput)
+        run.Input = left;
+    const TCliResult subtracted = RunCli(run);
+    QCOMPARE(subtracted.Status, 0);
+    QCOMPARE(subtracted.Out, result);
+    QString error;
+    for (QString warning : warnings) {
+        warning.replace("@l", u'"' + Path("@/l") + u'"').replace("@r", u'"' + Path("@/r") + u'"');
+        error += "twinsift-cli: warning: " + warning + u'\n';
+    }
+    QCOMPARE(subtracted.Err, error + summary + u'\n');
 }
 
 void tst_CliRun::oneListCommands_data() {
