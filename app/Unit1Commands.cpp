@@ -10,6 +10,7 @@
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
+#include "core/MessageTexts.h"
 #include "util/Clipboard.h"
 
 #include <QAction>
@@ -39,12 +40,7 @@ QStringList ReadingWarnings(const QString &FileName, TTextEncoding Encoding, TDe
     if (Issues.testFlag(NotUtf8AfterMark))
         warnings += file + QStringLiteral(" is marked as UTF-8 but holds bytes that are not "
                                           "UTF-8: they are kept as they are.");
-    if (Issues.testFlag(OddByteCount))
-        warnings += file + QStringLiteral(" ends in half a UTF-16 character: its last byte was "
-                                          "dropped.");
-    if (Issues.testFlag(UnpairedSurrogates))
-        warnings += file + QStringLiteral(" holds UTF-16 surrogates without their partner: they "
-                                          "were read as U+FFFD.");
+    warnings += ReadingLossWarnings(file, Issues);
     if (Saved && Issues.testFlag(MixedLineBreaks))
         warnings += file + QStringLiteral(" mixes line-break styles: saving writes every line "
                                           "break as CR LF.");

@@ -5,6 +5,7 @@
 #include "core/ByteLines.h"
 #include "core/DuplicateSearch.h"
 #include "core/LineOperations.h"
+#include "core/MessageTexts.h"
 #include "core/WholeFile.h"
 
 #include <QCollator>
@@ -39,12 +40,8 @@ public:
     TCliList(const QString &FileName, bool Written, const TCliStreams &streams)
         : FDecoded(ReadListFile(FileName, streams.In)) {
         const QString name = ListFileName(FileName);
-        if (FDecoded.Issues.testFlag(OddByteCount))
-            Warn(streams, name + QStringLiteral(" ends in half a UTF-16 character: its last byte "
-                                                "was dropped."));
-        if (FDecoded.Issues.testFlag(UnpairedSurrogates))
-            Warn(streams, name + QStringLiteral(" holds UTF-16 surrogates without their partner: "
-                                                "they were read as U+FFFD."));
+        for (const QString &warning : ReadingLossWarnings(name, FDecoded.Issues))
+            Warn(streams, warning);
         if (Written && FDecoded.Issues.testFlag(MixedLineBreaks))
             Warn(streams, name + QStringLiteral(" mixes line-break styles: the result has every "
                                                 "line break as CR LF."));

@@ -1,0 +1,12 @@
+#include "core/MessageTexts.h"
+
+QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues) {
+    QStringList warnings;
+    if (Issues.testFlag(OddByteCount))
+        warnings += Name + QStringLiteral(" ends in half a UTF-16 character: its last byte was "
+                                          "dropped.");
+    if (Issues.testFlag(UnpairedSurrogates))
+        warnings += Name + QStringLiteral(" holds UTF-16 surrogates without their partner: they "
+                                          "were read as U+FFFD.");
+    return warnings;
+}

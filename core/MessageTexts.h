@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/TextFileCodec.h"
+
+#include <QString>
+#include <QStringList>
+
+// Texts that the window and twinsift-cli both show the user, so that the two say the same.
+
+// The warnings about what reading a list file dropped or replaced: the last byte of half a
+// UTF-16 character, surrogates without their partner. Each begins with Name, the file as the
+// message names it. They hold for any list read, whether or not it is written back.
+QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues);
