@@ -8,10 +8,6 @@
 #include <new>
 #include <utility>
 
-// The text of the error box for an error's message: the message closed by a "." when the code
-// of its last character is above that of ".".
-QString ErrorBoxText(const QString &message);
-
 // The application's error box for a failed command: caption "Twinsift", error icon, one OK.
 void ShowApplicationError(const QString &message);
 

@@ -28,11 +28,6 @@ void Print(int Fd, const QString &text) {
     WriteToDescriptor(Fd, text.toLocal8Bit());
 }
 
-// The text of the window's error box: closed by a "." when its last character is above ".".
-QString ErrorText(const QString &message) {
-    return !message.isEmpty() && message.back() > u'.' ? message + u'.' : message;
-}
-
 // A list read for a command, with what it told of itself.
 class TCliList final {
 public:
@@ -158,7 +153,7 @@ private:
 
 int RunCommandLine(const QStringList &arguments, const TCliStreams &streams) {
     const auto fail = [&](const QString &message, int status) {
-        Print(streams.Err, QStringLiteral("twinsift-cli: ") + ErrorText(message) + u'\n');
+        Print(streams.Err, QStringLiteral("twinsift-cli: ") + ErrorBoxText(message) + u'\n');
         if (status == ExitUsageError)
             Print(streams.Err, QStringLiteral("Try \"twinsift-cli --help\".\n"));
         return status;

@@ -1,5 +1,11 @@
 #include "core/MessageTexts.h"
 
+QString ErrorBoxText(const QString &message) {
+    if (!message.isEmpty() && message.back() > u'.')
+        return message + u'.';
+    return message;
+}
+
 QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues) {
     QStringList warnings;
     if (Issues.testFlag(OddByteCount))

@@ -7,6 +7,10 @@
 
 // Texts that the window and twinsift-cli both show the user, so that the two say the same.
 
+// The text of an error's message as the error box and twinsift-cli show it: closed by a "."
+// when the code of its last character is above that of ".".
+QString ErrorBoxText(const QString &message);
+
 // The warnings about what reading a list file dropped or replaced: the last byte of half a
 // UTF-16 character, surrogates without their partner. Each begins with Name, the file as the
 // message names it. They hold for any list read, whether or not it is written back.

@@ -8,6 +8,7 @@
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
 #include "core/Exception.h"
+#include "core/MessageTexts.h"
 #include "util/MessageBoxes.h"
 
 #include <QAction>
