@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# twinsift-cli in every encoding a list file comes in, written and read back by iconv: subtract,
-# its removed items and dedupe give, in LEFT's encoding, mark and line-break style, exactly the
-# bytes iconv makes of gawk's result on the same items in UTF-8. The right list is in another
-# encoding than the left one: items compare as text, whatever their bytes.
+# twinsift-cli in every encoding a list file comes in, each file made by iconv: subtract, its
+# removed items and dedupe give, in LEFT's encoding, mark and line-break style, exactly the bytes
+# iconv makes of gawk's result on the same items in UTF-8. The right list is in another encoding
+# than the left one: items compare as text, whatever their bytes.
 # Usage: encodings.sh <twinsift-cli>
 set -euo pipefail
 
@@ -32,16 +32,6 @@ encode() { # file encoding style
     esac
 }
 
-# A file in an encoding back to UTF-8 with LF line breaks, read by iconv.
-decode() { # file encoding
-    case "$2" in
-    UTF-8) cat "$1" ;;
-    UTF-8+mark) tail -c +4 "$1" ;;
-    UTF-16LE | UTF-16BE) tail -c +3 "$1" | iconv -f "$2" -t UTF-8 ;;
-    WINDOWS-1252) iconv -f WINDOWS-1252 -t UTF-8 "$1" ;;
-    esac | tr -d '\r'
-}
-
 encodings=(UTF-8 UTF-8+mark UTF-16LE UTF-16BE WINDOWS-1252)
 checked=0
 for index in "${!encodings[@]}"; do
@@ -65,8 +55,6 @@ for index in "${!encodings[@]}"; do
                     --removed "$work/removed" || fail "subtract exited with $? ($case)"
                 encode "$work/expected" "$encoding" "$style" | cmp -s - "$work/out" ||
                     fail "subtract's bytes differ from iconv's ($case)"
-                decode "$work/out" "$encoding" | cmp -s - "$work/expected" ||
-                    fail "iconv reads another result ($case)"
                 encode "$work/expected-removed" "$encoding" "$style" | cmp -s - "$work/removed" ||
                     fail "removed items' bytes differ from iconv's ($case)"
                 checked=$((checked + 1))
