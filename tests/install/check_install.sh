@@ -1,31 +1,20 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh user prefix (no root needed) and checks what a desktop sees:
-# the program and the command line in bin/, a menu entry that validates and opens text files with it, and an icon
-# that a real SVG renderer draws; then starts the installed program in the X server and checks
-# that its window carries the icon.
+# the program and the command line in bin/, a menu entry that validates and opens text files
+# with it, and an icon that a real SVG renderer draws; then starts the installed program in the
+# X server and checks that its window carries the icon.
 # Usage (the X server comes from xvfb-run): check_install.sh <build folder>
 set -euo pipefail
 
 build=$1
-for tool in desktop-file-validate rsvg-convert xdotool xprop; do
+for tool in desktop-file-validate rsvg-convert xprop; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
+# The end-to-end tests' helpers start the program in the X server and clean up after it.
+# shellcheck source-path=SCRIPTDIR source=../e2e/lib.sh
+source "$(dirname "$0")/../e2e/lib.sh"
 
-prefix=$(mktemp -d)
-pid=""
-cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
-    rm -rf "$prefix"
-}
-trap cleanup EXIT
-fail() {
-    echo "FAIL: $*"
-    exit 1
-}
-
+prefix="$workdir/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 program="$prefix/bin/twinsift"
@@ -50,10 +39,7 @@ version=$(env -u DISPLAY "$cli" --version) || fail "the installed command line d
 rsvg-convert -w 48 -h 48 "$icon" -o "$prefix/icon.png" || fail "the icon does not render"
 [ -s "$prefix/icon.png" ] || fail "the icon renders empty"
 
-QT_QPA_PLATFORM=xcb "$program" >"$prefix/app.log" 2>&1 &
-pid=$!
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Twinsift$' | head -n 1) ||
-    fail "the installed program showed no window"
+start_app "$program"
 # _NET_WM_ICON holds width, height and the pixels of each icon size the window offers.
 icon_words=$(xprop -id "$wid" _NET_WM_ICON | tr ',' '\n' | wc -l)
 [ "$icon_words" -gt 2 ] || fail "the window carries no icon: $(xprop -id "$wid" _NET_WM_ICON)"
