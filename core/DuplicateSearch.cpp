@@ -2,6 +2,7 @@
 
 #include "core/ByteFold.h"
 #include "core/HugePages.h"
+#include "core/LineBreakScan.h"
 
 #include <algorithm>
 #include <bit>
@@ -19,35 +20,6 @@ constexpr uint32_t Exhausted = 0x80000000U;
 constexpr size_t MaxLeftItems = Exhausted - 1;
 // Left items hashed ahead of their insertion into the index.
 constexpr size_t IndexLookahead = 16;
-
-// Lowest set bit marks the first zero byte (higher bits may be false positives).
-inline uint64_t ZeroBytes(uint64_t word) {
-    return (word - EveryByte) & ~word & HighBits;
-}
-
-// The first CR or LF at or after p, or end.
-inline const char *FindLineBreak(const char *p, const char *end) {
-    while (end - p >= 8) {
-        const uint64_t word = LoadWord(p);
-        const uint64_t hits =
-            ZeroBytes(word ^ ('\n' * EveryByte)) | ZeroBytes(word ^ ('\r' * EveryByte));
-        if (hits)
-            return p + (std::countr_zero(hits) >> 3);
-        p += 8;
-    }
-    while (p < end && *p != '\n' && *p != '\r')
-        ++p;
-    return p;
-}
-
-// Start of the item after the line break at p (CR LF counts as one break).
-inline const char *SkipLineBreak(const char *p, const char *end) {
-    if (p == end)
-        return end;
-    if (*p == '\r' && p + 1 < end && p[1] == '\n')
-        return p + 2;
-    return p + 1;
-}
 
 } // namespace
 

@@ -28,13 +28,29 @@ inline int CountMarked(std::uint64_t mask) {
     return int(((mask >> 7) * EveryByte) >> 56);
 }
 
+// The top bit of the first byte of word that equals value, and perhaps wrong bits above it: a
+// borrow may run on from a byte that matches. Enough to find the first match, in fewer steps
+// than BytesEqual.
+inline std::uint64_t FirstBytesEqual(std::uint64_t word, std::uint8_t value) {
+    const std::uint64_t x = word ^ (value * EveryByte);
+    return (x - EveryByte) & ~x & HighBits;
+}
+
 // The first CR or LF at or after p, or end.
 inline const char *FindLineBreak(const char *p, const char *end) {
     for (; end - p >= 8; p += 8) {
-        if (const std::uint64_t breaks = LineBreakBytes(LoadWord(p)))
+        const std::uint64_t word = LoadWord(p);
+        if (const std::uint64_t breaks = FirstBytesEqual(word, '\r') | FirstBytesEqual(word, '\n'))
             return p + std::countr_zero(breaks) / 8;
     }
     while (p < end && *p != '\r' && *p != '\n')
         ++p;
     return p;
+}
+
+// Where the line break at p ends, a CR LF being one break; end when p is end.
+template <typename Byte> inline const Byte *SkipLineBreak(const Byte *p, const Byte *end) {
+    if (p == end)
+        return end;
+    return (*p == '\r' && end - p >= 2 && p[1] == '\n') ? p + 2 : p + 1;
 }

@@ -86,11 +86,6 @@ inline bool PlainAscii(const unsigned char *p) {
     return (word & HighBits) == 0 && LineBreakBytes(word) == 0;
 }
 
-// Where the line break at p (a CR or an LF) ends.
-inline const unsigned char *AfterLineBreak(const unsigned char *p, const unsigned char *end) {
-    return (*p == '\r' && end - p >= 2 && p[1] == '\n') ? p + 2 : p + 1;
-}
-
 TLineBreakStyle StyleOf(const TLineBreaks &breaks) {
     return breaks.LoneLf > 0 && breaks.CrLf == 0 && breaks.LoneCr == 0 ? TLineBreakStyle::Lf
                                                                        : TLineBreakStyle::CrLf;
@@ -118,7 +113,7 @@ QByteArray WithLineBreaks(std::string_view prefix, std::string_view text, const 
         if (q == end)
             break;
         o = Put(o, lineBreak);
-        p = (*q == '\r' && q + 1 < end && q[1] == '\n') ? q + 2 : q + 1;
+        p = SkipLineBreak(q, end);
     }
     return out.Take(o);
 }
@@ -138,7 +133,7 @@ char *EncodeCodePoints(std::string_view text, std::string_view lineBreak, char *
             o = ascii(o, p);
             p += 8;
         } else if (*p == '\r' || *p == '\n') {
-            p = AfterLineBreak(p, end);
+            p = SkipLineBreak(p, end);
             for (const char c : lineBreak)
                 o = code(o, char32_t(c));
         } else {
@@ -202,7 +197,7 @@ QByteArray FromWindows1252(std::string_view bytes, const TLineBreaks &breaks,
             o += 8;
             p += 8;
         } else if (*p == '\r' || *p == '\n') {
-            p = AfterLineBreak(p, end);
+            p = SkipLineBreak(p, end);
             o = Put(o, "\r\n");
         } else {
             const TUtf8Char &entry = table[*p++];

@@ -1,4 +1,5 @@
 #include "core/ByteLines.h"
+#include "core/LineBreakScan.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -12,6 +13,7 @@ private slots:
     void splitItems();
     void joinEndsEveryItemWithCrLf();
     void nonEmptyItemsAgreeWithTheSplit();
+    void lineBreakScanAgreesWithAByteByByteScan();
 };
 
 using Items = std::vector<std::string>;
@@ -70,6 +72,31 @@ void tst_ByteLines::nonEmptyItemsAgreeWithTheSplit() {
         for (const std::string_view item : SplitItems(text))
             expected += !item.empty();
         QCOMPARE(CountNonEmptyItems(text), expected);
+    }
+}
+
+void tst_ByteLines::lineBreakScanAgreesWithAByteByByteScan() {
+    // Bytes one off CR and LF, and with their top bit set, are where a word-wide comparison that
+    // borrows or carries between bytes would see a line break that is not there.
+    QRandomGenerator random(34);
+    const char alphabet[] = {'a',    '\r', '\n',   '\x0B', '\x0C', '\x0E',
+                             '\x09', '\0', '\x8A', '\x8D', '\xFF', '\x01'};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text(random.bounded(40), ' ');
+        for (char &c : text)
+            c = alphabet[random.bounded(int(sizeof alphabet))];
+        const char *const end = text.data() + text.size();
+        for (std::size_t from = 0; from <= text.size(); ++from) {
+            std::size_t expected = from;
+            while (expected < text.size() && text[expected] != '\r' && text[expected] != '\n')
+                ++expected;
+            const char *const found = FindLineBreak(text.data() + from, end);
+            QCOMPARE(std::size_t(found - text.data()), expected);
+            const std::size_t after = expected == text.size()                  ? expected
+                                      : text.compare(expected, 2, "\r\n") == 0 ? expected + 2
+                                                                               : expected + 1;
+            QCOMPARE(std::size_t(SkipLineBreak(found, end) - text.data()), after);
+        }
     }
 }
 
