@@ -42,6 +42,8 @@ private slots:
     void selectCurrentLine();
     void moveCursorAtEOL_data();
     void moveCursorAtEOL();
+    void caretOperationsScrollTheCaretIntoView_data();
+    void caretOperationsScrollTheCaretIntoView();
     void scrollAtTop_data();
     void scrollAtTop();
     void scrollAtEnd();
@@ -262,6 +264,36 @@ void tst_MemoCaret::moveCursorAtEOL() {
     memo->MoveCursorAtEOL();
     QCOMPARE(memo->SelStart(), caret);
     QCOMPARE(memo->SelLength(), 0);
+}
+
+void tst_MemoCaret::caretOperationsScrollTheCaretIntoView_data() {
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("SelectLine") << "SelectLine";
+    QTest::newRow("SelectCurrentLine") << "SelectCurrentLine";
+    QTest::newRow("MoveCursorAtEOL") << "MoveCursorAtEOL";
+}
+
+void tst_MemoCaret::caretOperationsScrollTheCaretIntoView() {
+    QFETCH(QString, operation);
+    memo->SetText(NumberedLines(1000));
+    // The caret goes to line 900 without the view following it.
+    memo->SetSelStart(memo->LineToCharNo(900) + 2);
+    const auto shown = [this](int line) {
+        const long top = memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+        const long rows = memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+        return line >= top && line < top + rows;
+    };
+    QVERIFY(!shown(900));
+    if (operation == "SelectLine") {
+        memo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+        memo->SelectLine(900);
+    } else if (operation == "SelectCurrentLine") {
+        memo->SelectCurrentLine();
+    } else {
+        memo->MoveCursorAtEOL();
+    }
+    QCOMPARE(memo->CharToLine(memo->CaretToChar()), 900);
+    QVERIFY(shown(900));
 }
 
 void tst_MemoCaret::scrollAtTop_data() {
