@@ -138,26 +138,27 @@ void TVexilMemo::SelectLine(int Line) {
     // A number that names no line of the text leaves the selection alone.
     if (Line < 0 || Line >= SendScintilla(SCI_GETLINECOUNT))
         return;
-    const int start = LineToCharNo(Line);
+    // The line's ends are character boundaries already: no UTF-16 position is needed.
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(Line));
     const long end = SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(Line));
-    SetSelStart(start);
-    SetSelLength(UnitOfByte(end) - start);
+    // Anchor at the start, caret at the end; SCI_SETSEL scrolls the caret into view.
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
 }
 
 void TVexilMemo::SelectCurrentLine() {
-    SelectLine(CharToLine(SelStart()));
+    SelectLine(CharToLine(-1));
 }
 
 void TVexilMemo::MoveCursorAtEOL() {
     const long line = SendScintilla(SCI_LINEFROMPOSITION,
                                     static_cast<unsigned long>(SendScintilla(SCI_GETSELECTIONEND)));
-    SetSelStart(LineToCharNo(static_cast<int>(line)));
-    SetSelLength(0);
+    // SCI_GOTOPOS empties the selection and scrolls the caret into view.
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(
+                                   SCI_POSITIONFROMLINE, static_cast<unsigned long>(line))));
 }
 
 void TVexilMemo::ScrollAtEnd() {
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
-    SetSelLength(0);
+    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETLENGTH)));
     SendScintilla(SCI_SCROLLCARET);
 }
 
