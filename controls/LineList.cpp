@@ -188,14 +188,14 @@ void TLineList::ReplaceUtf8(std::string_view text) {
     }
     BeginUpdate();
     const bool undoable = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    // The text kept for the step before goes first, so that it is never in memory beside the new
+    // copy.
+    std::string().swap(FUndo.Text);
     if (undoable) {
         // Room for either text, so that swapping them on undo and redo never grows it.
-        std::string().swap(FUndo.Text);
         FUndo.Text.reserve(std::max(document.size(), text.size()));
         FUndo.Text.assign(document);
         FUndo.Format = FFileFormat;
-    } else {
-        std::string().swap(FUndo.Text);
     }
     ReplaceDocument(text);
     // Any earlier step was made on a text that undo could no longer bring back.
