@@ -209,16 +209,13 @@ void TLineList::ReplaceUtf8(std::string_view text) {
 }
 
 void TLineList::ReplaceDocument(std::string_view text) {
-    const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
-    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     // Clearing a long text costs as much as inserting one.
-    Bulk(std::max(text.size(), Utf8().size()), [&] {
+    BulkWithoutUndo(std::max(text.size(), Utf8().size()), [&] {
         FEditor.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
         if (!text.empty())
             FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                                   static_cast<unsigned long>(text.size()), text.data());
     });
-    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
 }
 
 void TLineList::FinishUndoRedo() {
@@ -253,9 +250,7 @@ void TLineList::SwapDocument(std::string &other) {
     constexpr size_t Piece = 1 << 20;
     std::string piece;
     piece.reserve(std::min(Piece, common));
-    const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
-    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
-    Bulk(std::max(documentSize, otherSize), [&] {
+    BulkWithoutUndo(std::max(documentSize, otherSize), [&] {
         for (size_t start = 0; start < common; start += Piece) {
             const size_t length = std::min(Piece, common - start);
             piece.assign(range(start, length), length);
@@ -272,7 +267,6 @@ void TLineList::SwapDocument(std::string &other) {
             other.resize(common);
         }
     });
-    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
 }
 
 void TLineList::ReplaceRange(int start, int end, std::string_view utf8) {
@@ -314,6 +308,13 @@ template <typename Edit> void TLineList::Bulk(size_t size, Edit &&edit) {
     if (suspendWrap)
         FEditor.SendScintilla(QsciScintillaBase::SCI_SETWRAPMODE, wrap);
     emit FEditor.textChanged();
+}
+
+template <typename Edit> void TLineList::BulkWithoutUndo(size_t size, Edit &&edit) {
+    const bool collectUndo = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
+    Bulk(size, std::forward<Edit>(edit));
+    FEditor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, collectUndo ? 1L : 0L);
 }
 
 void TLineList::BeginUpdate() {

@@ -95,6 +95,8 @@ private:
     // Exchanges the document's text with other, without recording anything for undo.
     void SwapDocument(std::string &other);
     template <typename Edit> void Bulk(size_t size, Edit &&edit);
+    // Bulk() with the editor recording nothing for undo.
+    template <typename Edit> void BulkWithoutUndo(size_t size, Edit &&edit);
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
