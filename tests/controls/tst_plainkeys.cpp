@@ -367,9 +367,6 @@ void tst_PlainKeys::undoAndRedo() {
     QCOMPARE(editor->text(), "x" + Sample);
 }
 
-QTEST_MAIN(tst_PlainKeys)
-#include "tst_plainkeys.moc"
-
 static void BothControls() {
     QTest::addColumn<TControl>("which");
     QTest::newRow("list") << TControl::Memo;
@@ -426,3 +423,6 @@ void tst_PlainKeys::ctrlWheelScrollsWithoutZoom() {
     QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM), zoom);
     QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) > 0);
 }
+
+QTEST_MAIN(tst_PlainKeys)
+#include "tst_plainkeys.moc"
