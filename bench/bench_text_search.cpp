@@ -9,6 +9,7 @@
 #include "BenchStatistics.h"
 #include "SearchBenchData.h"
 #include "controls/VexilMemo.h"
+#include "core/ByteView.h"
 #include "core/TextSearch.h"
 
 #include <benchmark/benchmark.h>
@@ -30,10 +31,6 @@ struct TInput {
 TInput &Input() {
     static TInput input;
     return input;
-}
-
-std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 void EngineFindNothing(benchmark::State &state, bool ignoreCase) {

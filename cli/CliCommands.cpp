@@ -3,6 +3,7 @@
 #include "cli/CommandLine.h"
 #include "cli/ListFiles.h"
 #include "core/ByteLines.h"
+#include "core/ByteView.h"
 #include "core/DuplicateSearch.h"
 #include "core/LineOperations.h"
 #include "core/MessageTexts.h"
@@ -18,10 +19,6 @@
 #endif
 
 namespace {
-
-std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
 
 void Print(int Fd, const QString &text) {
     // Nothing is left to tell of a stream that cannot be written.

@@ -18,10 +18,6 @@
 
 namespace {
 
-std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
-
 bool IsStandardStream(const QString &FileName) {
     return FileName == StandardStream;
 }
@@ -75,11 +71,7 @@ QString ListFileName(const QString &FileName) {
 }
 
 TDecodedText ReadListFile(const QString &FileName, int InputFd) {
-    std::optional<QByteArray> bytes = ReadBytes(FileName, InputFd);
-    if (!bytes)
-        throw Exception(QString::fromLatin1(TextExceedsCapacity));
-    TDecodedText decoded = DecodeTextFile(View(*bytes));
-    bytes.reset(); // a long file need not stay in memory beside its text
+    TDecodedText decoded = DecodeReadFile(ReadBytes(FileName, InputFd));
     if (std::memchr(decoded.Text.constData(), 0, std::size_t(decoded.Text.size())))
         throw Exception(ListFileName(FileName) +
                         QStringLiteral(" is not a text file: it holds NUL characters"));

@@ -2,23 +2,12 @@
 
 #include "controls/LineList.h"
 
-#include "core/Exception.h"
+#include "core/ByteView.h"
 #include "core/WholeFile.h"
 
-namespace {
-
-std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
-
-} // namespace
-
 TDecodeIssues TLineList::LoadFromFile(const QString &FileName, std::size_t Capacity) {
-    std::optional<QByteArray> bytes = ReadWholeFile(FileName, qint64(LargestFileFor(Capacity)));
-    if (!bytes)
-        throw Exception(QString::fromLatin1(TextExceedsCapacity));
-    const TDecodedText decoded = DecodeTextFile(View(*bytes), Capacity);
-    bytes.reset(); // a long file need not stay in memory beside its text and the list's copy
+    const TDecodedText decoded =
+        DecodeReadFile(ReadWholeFile(FileName, qint64(LargestFileFor(Capacity))), Capacity);
     ReplaceUtf8(View(decoded.Text));
     FFileFormat = decoded.Format;
     return decoded.Issues;

@@ -1,6 +1,7 @@
 #include "core/TextFileCodec.h"
 
 #include "core/ByteFold.h"
+#include "core/ByteView.h"
 #include "core/Exception.h"
 #include "core/HugePages.h"
 #include "core/LineBreakScan.h"
@@ -464,4 +465,10 @@ std::optional<QByteArray> EncodeTextFile(std::string_view text, const TTextFileF
         return ToWindows1252(text, breaks, lineBreak);
     }
     return std::nullopt;
+}
+
+TDecodedText DecodeReadFile(std::optional<QByteArray> bytes, std::size_t capacity) {
+    if (!bytes)
+        ThrowTooLarge();
+    return DecodeTextFile(View(*bytes), capacity);
 }

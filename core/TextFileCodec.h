@@ -73,6 +73,11 @@ constexpr std::uint64_t LargestFileFor(std::size_t capacity) {
 // Exception("Text exceeds memo capacity") when the text would take more than capacity bytes.
 TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity = ListCapacity);
 
+// DecodeTextFile of what reading a file whole gave (ReadWholeFile, ReadToEnd with
+// LargestFileFor(capacity) as their limit): nothing, a file too large for any list, throws
+// Exception("Text exceeds memo capacity") as well. The bytes are gone when it returns.
+TDecodedText DecodeReadFile(std::optional<QByteArray> bytes, std::size_t capacity = ListCapacity);
+
 // The bytes of a file holding text (UTF-8 with CR LF line breaks, as a list holds it) in format;
 // a lone CR or LF is written as a line break of the format too. Nothing when the encoding cannot
 // hold a character of the text (Windows-1252 holds 256 characters; UTF-16 and Windows-1252 hold

@@ -1,6 +1,7 @@
 // Any bytes read as a list file: no crash, a text a list can hold, and a file written back that
 // reads as the same text; the same bytes unless reading announced why not.
 #include "core/ByteLines.h"
+#include "core/ByteView.h"
 #include "core/Exception.h"
 #include "core/TextFileCodec.h"
 #include "core/Utf8.h"
@@ -12,10 +13,6 @@
 namespace {
 
 constexpr std::size_t Capacity = 1 << 20;
-
-std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), std::size_t(bytes.size())};
-}
 
 void Check(bool condition) {
     if (!condition)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ByteView.h"
 #include "core/Exception.h"
 
 #include <QByteArray>
@@ -42,8 +43,4 @@ inline bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
 // Bytes as a QByteArray and back, embedded NULs included.
 inline QByteArray Bytes(std::string_view bytes) {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
-}
-
-inline std::string_view View(const QByteArray &bytes) {
-    return {bytes.constData(), std::size_t(bytes.size())};
 }
