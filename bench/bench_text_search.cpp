@@ -106,16 +106,16 @@ void ControlNearTheEnd(benchmark::State &state, TVexilMemo *memo, Call call) {
     }
 }
 
-// The first position asked for after the list was filled: large edits drop the UTF-16 line
-// index, and this call builds it again.
-void ControlFirstSelectLineAfterAFill(benchmark::State &state, TVexilMemo *memo) {
+// The first character position asked for after the list was filled: large edits drop the
+// UTF-16 line index, and this call builds it again.
+void ControlFirstLineToCharNoAfterAFill(benchmark::State &state, TVexilMemo *memo) {
     for (auto _ : state) {
         state.PauseTiming();
         memo->Lines().ReplaceUtf8(Input().List);
         QApplication::processEvents();
         const int line = int(memo->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) - 5;
         state.ResumeTiming();
-        memo->SelectLine(line);
+        benchmark::DoNotOptimize(memo->LineToCharNo(line));
     }
 }
 
@@ -192,8 +192,8 @@ int main(int argc, char *argv[]) {
                                             m.SetSelStart(m.LineToCharNo(line) + 1);
                                             benchmark::DoNotOptimize(m.SelStart());
                                         }));
-    whole(benchmark::RegisterBenchmark("Control/SelectLine/FirstAfterAFill",
-                                       ControlFirstSelectLineAfterAFill, &memo));
+    whole(benchmark::RegisterBenchmark("Control/LineToCharNo/FirstAfterAFill",
+                                       ControlFirstLineToCharNoAfterAFill, &memo));
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

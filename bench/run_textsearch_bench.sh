@@ -41,7 +41,7 @@ printf '%-40s %9s ms\n' "LC_ALL=C.UTF-8 grep -c -i -F" "$grep_utf8_ms"
 for name in Engine/FindNothing/IgnoreCase Engine/FindNothing/Exact Engine/StepThroughMatches \
     Engine/NearMissesEverywhere Control/SearchNothing/IgnoreCase Control/SearchNothing/Exact \
     Control/SearchNothing/FromTheMiddle Control/StepThroughMatches \
-    Control/SelectLine/FirstAfterAFill; do
+    Control/LineToCharNo/FirstAfterAFill; do
     printf '%-40s %9s ms\n' "$name" "$(bench_min "$results" "$name" ms)"
 done
 for name in Control/LineToCharNo/NearTheEnd Control/CharToLine/NearTheEnd \
