@@ -46,14 +46,12 @@ QLabel *NewLabel(QWidget *parent, const char *name, const QString &caption) {
     return Named(new QLabel(caption, parent), name);
 }
 
-// Both lists: the items wrap on screen, the selection stays visible without focus, and only
-// the vertical scroll bar shows.
+// Both lists: the items wrap on screen (as they always do in a list editor), the selection
+// stays visible without focus, and only the vertical scroll bar shows.
 TVexilMemo *NewList(QWidget *parent, const char *name, QMenu *popupMenu) {
     auto *list = Named(new TVexilMemo(parent), name);
     list->SetTypeMode(tmInsert);
     list->SetHideSelection(false);
-    list->setWrapMode(QsciScintilla::WrapWord);
-    list->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0UL);
     list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list->SetPopupMenu(popupMenu);
     return list;

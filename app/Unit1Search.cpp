@@ -19,7 +19,7 @@ constexpr int ProgressStep = 10;
 
 // Writes what the search has done so far: the left list in one replacement and the log lines in
 // one insertion, so that neither control handles millions of small edits.
-void ApplySearch(const TDuplicateSearch &search, TLineList &left, TLineList &log) {
+void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log) {
     if (search.LeftChanged())
         left.ReplaceUtf8(search.RemainingLeft());
     if (search.HasLogLines())
@@ -70,7 +70,7 @@ void ShowProgress(TfrmTwinsift &form, int rightIndex, TProgressPace &pace) {
 
 void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer &sinceStart) {
     TLineList &left = form.lboxLeft->Lines();
-    TLineList &log = form.Log->Lines();
+    TScintillaLines &log = form.Log->Lines();
     TDuplicateSearch search(left.Utf8(), form.lboxRight->Lines().Utf8(), caseSensitive);
     TProgressPace pace(form.SearchProgressInterval);
     try {

@@ -97,7 +97,7 @@ void ControlStepThroughMatches(benchmark::State &state, TVexilMemo *memo) {
 // running, so that no line layout is reused.
 template <typename Call>
 void ControlNearTheEnd(benchmark::State &state, TVexilMemo *memo, Call call) {
-    const int lines = int(memo->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
+    const int lines = memo->Buffer().LineCount();
     const int span = std::min(lines, 100000);
     int step = 0;
     for (auto _ : state) {
@@ -113,7 +113,7 @@ void ControlFirstLineToCharNoAfterAFill(benchmark::State &state, TVexilMemo *mem
         state.PauseTiming();
         memo->Lines().ReplaceUtf8(Input().List);
         QApplication::processEvents();
-        const int line = int(memo->SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT)) - 5;
+        const int line = memo->Buffer().LineCount() - 5;
         state.ResumeTiming();
         benchmark::DoNotOptimize(memo->LineToCharNo(line));
     }

@@ -9,22 +9,17 @@
 #include <string>
 #include <string_view>
 
-class QsciScintilla;
+class TPlainTextBox;
 
-// The list of items of a Scintilla-based control. An item is a logical line without its line
-// break, read and written whole however the display wraps it. The document always stores CR LF
-// line breaks, so positions in Text() count a line break as two characters.
+// The list of items of a list editor. An item is a logical line without its line break, read
+// and written whole however the box wraps it. The text always stores CR LF line breaks, so
+// positions in Text() count a line break as two characters.
 //
-// Writes of large texts go through one bulk replacement, with word wrap suspended around it,
-// because wrapping a huge insertion at once takes seconds.
-//
-// When the editor collects undo, a whole replacement is one undo step: the list keeps the text
-// it replaced (and the file format) and swaps it back in on undo, and again on redo, instead of
-// letting the editor record the deletion and the insertion of millions of lines. Only the last
-// such step is kept, so the history before it is dropped.
+// Each write is one undo step of the box. A whole replacement keeps the text it replaced (and
+// the file format) for undo, which exchanges the two without a copy.
 class TLineList final {
 public:
-    explicit TLineList(QsciScintilla &editor);
+    explicit TLineList(TPlainTextBox &box);
     TLineList(const TLineList &) = delete;
     TLineList &operator=(const TLineList &) = delete;
 
@@ -48,10 +43,11 @@ public:
     void EndUpdate();
     int UpdateCount() const { return FUpdateCount; }
 
-    // The document's UTF-8 bytes with CR LF line breaks; valid until the next change.
+    // The text's UTF-8 bytes with CR LF line breaks; valid until the next change.
     std::string_view Utf8() const;
-    // Replaces the whole document with UTF-8 text already using CR LF line breaks; one undo step.
-    void ReplaceUtf8(std::string_view text);
+    // Replaces the whole text with UTF-8 text already using CR LF line breaks; one undo step.
+    void ReplaceUtf8(std::string text);
+    void ReplaceUtf8(std::string_view text) { ReplaceUtf8(std::string(text)); }
     // Add() for UTF-8 text already using CR LF line breaks.
     void AddUtf8(std::string_view text);
 
@@ -69,45 +65,17 @@ public:
     // true then. Throws Exception("Cannot create file ..."); the format then stays as it was.
     bool SaveToFile(const QString &FileName);
 
-    // Text as the document stores it: every line break as CR LF and every lone surrogate (which
-    // UTF-8 cannot hold) as U+FFFD.
-    static QByteArray ToDocumentUtf8(const QString &text);
-
     // The last whole replacement that undo can take back or redo can put back again; 0 before
     // the first one.
-    int ReplacementStep() const { return FUndo.Step; }
+    int ReplacementStep() const { return FStep; }
     // Called after undo or redo has swapped a whole replacement back (Undone) or in again.
     std::function<void(int Step, bool Undone)> OnReplacementSwapped;
-    // Finishes an undo or redo of the editor: a whole replacement among the steps it took is
-    // swapped here, as the editor does not let its text change while it is undoing.
-    void FinishUndoRedo();
-
-    // Before an edit of size bytes: a large one drops the document's UTF-16 position index,
-    // whose upkeep would cost several times the edit. Whoever needs positions builds it again.
-    void DropPositionIndexFor(size_t size);
 
 private:
-    int LineStart(int line) const;
-    int LineCount() const;
-    void ReplaceRange(int start, int end, std::string_view utf8);
-    // Replaces the whole document without recording anything for undo.
-    void ReplaceDocument(std::string_view text);
-    // Exchanges the document's text with other, without recording anything for undo.
-    void SwapDocument(std::string &other);
-    template <typename Edit> void Bulk(size_t size, Edit &&edit);
-    // Bulk() with the editor recording nothing for undo.
-    template <typename Edit> void BulkWithoutUndo(size_t size, Edit &&edit);
-
-    QsciScintilla &FEditor;
+    TPlainTextBox &FBox;
     int FUpdateCount = 0;
     TTextFileFormat FFileFormat;
-
-    // What undo or redo of the last whole replacement swaps in.
-    struct TSwappedText {
-        std::string Text;
-        TTextFileFormat Format;
-        int Step = 0;
-        // Set when the editor has undone (-1) or redone (+1) the replacement.
-        int Pending = 0;
-    } FUndo;
+    // The format that undo or redo of the last whole replacement brings back with its text.
+    TTextFileFormat FSwappedFormat;
+    int FStep = 0;
 };

@@ -38,16 +38,6 @@ bool TPlainScintilla::event(QEvent *e) {
     return QsciScintilla::event(e);
 }
 
-void TPlainScintilla::undo() {
-    QsciScintilla::undo();
-    FLines.FinishUndoRedo();
-}
-
-void TPlainScintilla::redo() {
-    QsciScintilla::redo();
-    FLines.FinishUndoRedo();
-}
-
 // Ctrl held while turning the wheel would zoom the text; a plain text box scrolls.
 void TPlainScintilla::wheelEvent(QWheelEvent *e) {
     e->setModifiers(e->modifiers() & ~Qt::ControlModifier);

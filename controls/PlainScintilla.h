@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/LineList.h"
+#include "controls/ScintillaLines.h"
 
 #include <Qsci/qsciscintilla.h>
 
@@ -15,11 +15,8 @@ class TPlainScintilla : public QsciScintilla {
 public:
     explicit TPlainScintilla(QWidget *parent = nullptr);
 
-    TLineList &Lines() { return FLines; }
-    const TLineList &Lines() const { return FLines; }
-
-    void undo() override;
-    void redo() override;
+    TScintillaLines &Lines() { return FLines; }
+    const TScintillaLines &Lines() const { return FLines; }
 
 protected:
     bool event(QEvent *e) override;
@@ -29,5 +26,5 @@ protected:
 private:
     void UsePlainTextBoxKeys();
 
-    TLineList FLines;
+    TScintillaLines FLines;
 };

@@ -109,6 +109,4 @@ void TPlainScintilla::keyPressEvent(QKeyEvent *e) {
         return;
     }
     QsciScintilla::keyPressEvent(e);
-    // Undo and redo keys reach the editor's own commands.
-    FLines.FinishUndoRedo();
 }

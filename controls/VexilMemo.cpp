@@ -2,34 +2,18 @@
 
 #include "core/ByteLines.h"
 #include "core/TextCounting.h"
+#include "core/TextNavigation.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QMenu>
-#include <Qsci/qscicommand.h>
-#include <Qsci/qscicommandset.h>
-
-#include <cmath>
-
-namespace {
-
-constexpr size_t LargePaste = 256 * 1024;
-
-} // namespace
 
 TVexilMemo::TVexilMemo(QWidget *AOwner)
-    : TPlainScintilla(AOwner) {
+    : TPlainTextBox(AOwner)
+    , FLines(*this) {
     // The text is drawn in the widget's font, which a list inherits from its window.
     QWidget::setFont(QFont());
-    UseFontForText();
-    setWrapMode(WrapWord);
-    setWrapVisualFlags(WrapFlagNone, WrapFlagNone);
-    SendScintilla(SCI_SETHSCROLLBAR, 0L);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // The typing mode is ours, not Scintilla's overtype.
-    standardCommands()->find(QsciCommand::EditToggleOvertype)->setKey(0);
 
     SetTypeMode(tmInsert);
     SetHideSelection(false);
@@ -39,40 +23,7 @@ TVexilMemo::TVexilMemo(QWidget *AOwner)
 
 void TVexilMemo::SetHideSelection(bool value) {
     FHideSelection = value;
-    SendScintilla(SCI_HIDESELECTION, static_cast<unsigned long>(value && !hasFocus()));
-}
-
-void TVexilMemo::focusInEvent(QFocusEvent *e) {
-    SendScintilla(SCI_HIDESELECTION, 0UL);
-    TPlainScintilla::focusInEvent(e);
-}
-
-void TVexilMemo::focusOutEvent(QFocusEvent *e) {
-    SendScintilla(SCI_HIDESELECTION, static_cast<unsigned long>(FHideSelection));
-    TPlainScintilla::focusOutEvent(e);
-}
-
-void TVexilMemo::changeEvent(QEvent *e) {
-    TPlainScintilla::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
-        UseFontForText();
-}
-
-void TVexilMemo::UseFontForText() {
-    // Scintilla draws with the fonts of its styles, not with the widget's. Setting them through
-    // QsciScintilla::setFont would also make the font the widget's own, and the list would no
-    // longer follow its window's font.
-    const QFont textFont = font();
-    const qreal points =
-        textFont.pointSizeF() > 0 ? textFont.pointSizeF() : QFontInfo(textFont).pointSizeF();
-    const QByteArray family = textFont.family().toUtf8();
-    for (const unsigned long style : {0UL, static_cast<unsigned long>(STYLE_DEFAULT)}) {
-        SendScintilla(SCI_STYLESETFONT, style, family.constData());
-        SendScintilla(SCI_STYLESETSIZEFRACTIONAL, style,
-                      std::lround(points * static_cast<int>(SC_FONT_SIZE_MULTIPLIER)));
-        SendScintilla(SCI_STYLESETBOLD, style, static_cast<long>(textFont.bold()));
-        SendScintilla(SCI_STYLESETITALIC, style, static_cast<long>(textFont.italic()));
-    }
+    viewport()->update();
 }
 
 int TVexilMemo::FontHeight() const {
@@ -112,28 +63,20 @@ void TVexilMemo::KeyPress(QChar &Key) {
 void TVexilMemo::SelectCharacterAfterCaret() {
     // At the end of a line the next character would be half of a CR LF pair: typing there
     // inserts instead, so a line break is never split.
-    const long caret = SendScintilla(SCI_GETCURRENTPOS);
-    const long line = SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(caret));
-    if (caret >= SendScintilla(SCI_GETLINEENDPOSITION, static_cast<unsigned long>(line)))
+    const TTextBuffer &text = Buffer();
+    const std::size_t caret = Caret();
+    if (caret >= text.LineEnd(text.LineOf(caret)))
         return;
-    const long next = SendScintilla(SCI_POSITIONAFTER, static_cast<unsigned long>(caret));
-    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(caret), next);
+    SetSelection(caret, NextCharacter(text, caret), TScroll::No);
 }
 
 void TVexilMemo::keyPressEvent(QKeyEvent *e) {
-    KeepSelectionOnCharacters();
+    // The key-down handling comes first; a key it takes (Key set to 0) runs no command of the
+    // box. The character the key types, control characters included, then goes through the
+    // key-press handling, which may take it too.
     int key = e->key();
     KeyDown(key, e->modifiers());
-    if (key == 0) {
-        e->accept();
-        return;
-    }
-    if (e->matches(QKeySequence::Paste)) {
-        paste();
-        e->accept();
-        return;
-    }
-    const QString text = e->text();
+    QString text = e->text();
     if (!text.isEmpty()) {
         QChar typed = text.front();
         KeyPress(typed);
@@ -141,34 +84,15 @@ void TVexilMemo::keyPressEvent(QKeyEvent *e) {
             e->accept();
             return;
         }
-        if (typed != text.front()) {
-            QKeyEvent replaced(e->type(), e->key(), e->modifiers(), QString(typed),
-                               e->isAutoRepeat(), static_cast<quint16>(e->count()));
-            TPlainScintilla::keyPressEvent(&replaced);
-            return;
-        }
+        if (typed != text.front())
+            text = QString(typed);
     }
-    TPlainScintilla::keyPressEvent(e);
-}
-
-void TVexilMemo::paste() {
-    if (isReadOnly())
-        return;
-    ReplaceSelectionUtf8(TLineList::ToDocumentUtf8(QApplication::clipboard()->text()));
-}
-
-void TVexilMemo::ReplaceSelectionUtf8(const QByteArray &utf8) {
-    const long wrap = SendScintilla(SCI_GETWRAPMODE);
-    const bool suspendWrap = wrap != SC_WRAP_NONE && static_cast<size_t>(utf8.size()) >= LargePaste;
-    if (suspendWrap)
-        SendScintilla(SCI_SETWRAPMODE, static_cast<long>(SC_WRAP_NONE));
-    KeepSelectionOnCharacters();
-    Lines().DropPositionIndexFor(utf8.size());
-    SendScintilla(SCI_TARGETFROMSELECTION);
-    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(utf8.size()), utf8.constData());
-    SendScintilla(SCI_GOTOPOS, static_cast<unsigned long>(SendScintilla(SCI_GETTARGETEND)));
-    if (suspendWrap)
-        SendScintilla(SCI_SETWRAPMODE, wrap);
+    const bool commandModifier =
+        e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if ((key != 0 && RunKeyCommand(e)) || (!commandModifier && TypeText(text)) || key == 0)
+        e->accept();
+    else
+        e->ignore();
 }
 
 void TVexilMemo::contextMenuEvent(QContextMenuEvent *e) {
@@ -177,5 +101,5 @@ void TVexilMemo::contextMenuEvent(QContextMenuEvent *e) {
         e->accept();
         return;
     }
-    TPlainScintilla::contextMenuEvent(e);
+    TPlainTextBox::contextMenuEvent(e);
 }

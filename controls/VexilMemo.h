@@ -1,6 +1,7 @@
 #pragma once
 
-#include "controls/PlainScintilla.h"
+#include "controls/LineList.h"
+#include "controls/PlainTextBox.h"
 #include "core/Utf8Positions.h"
 
 #include <QFlags>
@@ -15,17 +16,16 @@ enum TSearchOption { soIgnoreCase = 0x1, soFromStart = 0x2, soWrap = 0x4 };
 Q_DECLARE_FLAGS(TSearchOptions, TSearchOption)
 Q_DECLARE_OPERATORS_FOR_FLAGS(TSearchOptions)
 
-// A plain multi-line text box that holds a list of items, one per line. Built on Scintilla,
-// which holds millions of lines cheaply, but configured to look and behave like a plain text
-// box: no margins, folding or caret-line highlight; Tab moves the focus; Insert switches the
-// typing mode; the owner may replace the context menu.
+// A plain multi-line text box that holds a list of items, one per line, and millions of them
+// cheaply (PlainTextBox.h); Insert switches the typing mode; the owner may replace the context
+// menu.
 //
 // Positions (SelStart, SelLength and those of the caret, view and search operations) count
 // UTF-16 code units with a line break as two characters. No position falls inside a character:
 // one inside a surrogate pair or a CR LF pair moves to the character's start, and the end of a
 // selection to the character's end, so that typing never splits a line break. Line numbers
 // count every line of the text, the empty one after a final line break included.
-class TVexilMemo : public TPlainScintilla {
+class TVexilMemo : public TPlainTextBox {
     Q_OBJECT
     Q_PROPERTY(bool CursorAfterSearch READ CursorAfterSearch WRITE SetCursorAfterSearch)
     Q_PROPERTY(TTypeMode TypeMode READ TypeMode WRITE SetTypeMode)
@@ -36,8 +36,9 @@ public:
     // Options of the text search.
     TSearchOptions SearchOptions;
 
-    // The key handlers of the owner, run before the control's own handling. Setting Key to 0
-    // stops any further handling of the key.
+    // The key handlers of the owner, run before the control's own handling. Setting Key to 0 in
+    // OnKeyDown stops the control's own handling of the key, but a character the key types is
+    // still typed; setting it to 0 in OnKeyPress types nothing.
     std::function<void(int &Key, Qt::KeyboardModifiers Shift)> OnKeyDown;
     std::function<void(QChar &Key)> OnKeyPress;
 
@@ -50,6 +51,9 @@ public:
     // The menu shown on a right-click instead of the built-in one; not owned.
     void SetPopupMenu(QMenu *menu) { FPopupMenu = menu; }
     QMenu *PopupMenu() const { return FPopupMenu; }
+
+    TLineList &Lines() { return FLines; }
+    const TLineList &Lines() const { return FLines; }
 
     QString Text() const { return Lines().Text(); }
     void SetText(const QString &value) { Lines().SetText(value); }
@@ -98,33 +102,25 @@ public:
     // as SearchOptions say, then centres the caret's line (VexilMemoSearch.cpp).
     bool Search(const QString &SrcStr);
 
-    // Replaces the selection with the clipboard's text.
-    void paste() override;
-
 protected:
     virtual void KeyDown(int &Key, Qt::KeyboardModifiers Shift);
     virtual void KeyPress(QChar &Key);
 
     void keyPressEvent(QKeyEvent *e) override;
     void contextMenuEvent(QContextMenuEvent *e) override;
-    void focusInEvent(QFocusEvent *e) override;
-    void focusOutEvent(QFocusEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
-    void changeEvent(QEvent *e) override;
+    bool ShowsSelectionUnfocused() const override { return !FHideSelection; }
 
 private:
-    void UsePositionIndex() const;
-    long ByteOfUnit(qint64 units, TRound round) const;
-    int UnitOfByte(long byte) const;
-    long CharacterBoundaryAt(long byte, TRound round) const;
-    void KeepSelectionOnCharacters();
+    std::size_t ByteOfUnit(qint64 units, TRound round) const;
+    int UnitOfByte(std::size_t byte) const;
     int ClientHeight() const;
-    void UseFontForText();
     bool SearchUtf8(const QByteArray &needle);
     bool SearchUtf16(const QString &needle);
-    void SelectMatch(long start, long end);
-    void ReplaceSelectionUtf8(const QByteArray &utf8);
+    void SelectMatch(std::size_t start, std::size_t end);
     void SelectCharacterAfterCaret();
+
+    TLineList FLines;
 
     bool FCursAfter = false;
     TTypeMode FTypeMode = tmInsert;

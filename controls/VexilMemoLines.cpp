@@ -29,9 +29,9 @@ TProgressTick RepaintNowAndThen(QWidget &view) {
 } // namespace
 
 int TVexilMemo::RemoveDuplicates() {
-    const TDeduplicatedItems result =
+    TDeduplicatedItems result =
         RemoveDuplicateItems(Lines().Utf8(), RepaintNowAndThen(*viewport()));
-    Lines().ReplaceUtf8(result.Text);
+    Lines().ReplaceUtf8(std::move(result.Text));
     return result.Removed;
 }
 
@@ -43,15 +43,15 @@ void TVexilMemo::SortLines() {
 
 void TVexilMemo::Trim() {
     const std::string_view text = Lines().Utf8();
-    const std::string trimmed = TrimItems(text, RepaintNowAndThen(*viewport()));
+    std::string trimmed = TrimItems(text, RepaintNowAndThen(*viewport()));
     // Writing every item back unchanged would leave the same text.
     if (trimmed != text)
-        Lines().ReplaceUtf8(trimmed);
+        Lines().ReplaceUtf8(std::move(trimmed));
 }
 
 void TVexilMemo::RemoveEmptyLines() {
-    if (const auto text = RemoveEmptyItems(Lines().Utf8(), RepaintNowAndThen(*viewport())))
-        Lines().ReplaceUtf8(*text);
+    if (auto text = RemoveEmptyItems(Lines().Utf8(), RepaintNowAndThen(*viewport())))
+        Lines().ReplaceUtf8(std::move(*text));
 }
 
 void TVexilMemo::RemoveLastEmptyLine() {
@@ -62,13 +62,13 @@ void TVexilMemo::RemoveLastEmptyLine() {
 }
 
 void TVexilMemo::FilterLines(const QString &KeepText) {
-    if (const auto text = FilterItems(Lines().Utf8(), KeepText, RepaintNowAndThen(*viewport())))
-        Lines().ReplaceUtf8(*text);
+    if (auto text = FilterItems(Lines().Utf8(), KeepText, RepaintNowAndThen(*viewport())))
+        Lines().ReplaceUtf8(std::move(*text));
 }
 
 void TVexilMemo::KeepFirstLines(int HowManyLines) {
-    if (const auto text = KeepFirstItems(Lines().Utf8(), HowManyLines))
-        Lines().ReplaceUtf8(*text);
+    if (auto text = KeepFirstItems(Lines().Utf8(), HowManyLines))
+        Lines().ReplaceUtf8(std::move(*text));
 }
 
 void TVexilMemo::AddInteger(int Number) {

@@ -4,6 +4,7 @@
 
 #include "controls/VexilMemo.h"
 
+#include "core/TextNavigation.h"
 #include "core/TextSearch.h"
 
 namespace {
@@ -42,7 +43,7 @@ bool TVexilMemo::SearchUtf8(const QByteArray &needle) {
     const std::string_view text = Lines().Utf8();
     const std::string_view wanted(needle.constData(), static_cast<size_t>(needle.size()));
     const bool ignoreCase = SearchOptions.testFlag(soIgnoreCase);
-    const auto selectionEnd = static_cast<std::size_t>(SendScintilla(SCI_GETSELECTIONEND));
+    const std::size_t selectionEnd = SelectionEnd();
     const std::size_t at =
         FindAsOptionsSay(SearchOptions, selectionEnd, text.size(), wanted.size(),
                          [&](std::size_t from, std::size_t limit) {
@@ -52,16 +53,15 @@ bool TVexilMemo::SearchUtf8(const QByteArray &needle) {
         return false;
     // A needle that begins with LF or ends with CR matches half a line break: the selection
     // takes the whole of it.
-    SelectMatch(CharacterBoundaryAt(static_cast<long>(at), TRound::Down),
-                CharacterBoundaryAt(static_cast<long>(at + wanted.size()), TRound::Up));
+    SelectMatch(CharacterBoundaryAt(Buffer(), at, TRound::Down),
+                CharacterBoundaryAt(Buffer(), at + wanted.size(), TRound::Up));
     return true;
 }
 
 bool TVexilMemo::SearchUtf16(const QString &needle) {
     const QString text = Text();
     const bool ignoreCase = SearchOptions.testFlag(soIgnoreCase);
-    const auto selectionEnd =
-        static_cast<std::size_t>(UnitOfByte(SendScintilla(SCI_GETSELECTIONEND)));
+    const auto selectionEnd = static_cast<std::size_t>(UnitOfByte(SelectionEnd()));
     const std::size_t at = FindAsOptionsSay(
         SearchOptions, selectionEnd, static_cast<std::size_t>(text.size()),
         static_cast<std::size_t>(needle.size()), [&](std::size_t from, std::size_t limit) {
@@ -76,12 +76,8 @@ bool TVexilMemo::SearchUtf16(const QString &needle) {
     return true;
 }
 
-void TVexilMemo::SelectMatch(long start, long end) {
-    // The match is selected without Scintilla's scroll to the caret: CenterInView places the
-    // view right after, and with word wrap that scroll lays out lines on the way and costs far
-    // more than the search. Without word wrap the view still has to follow the caret sideways.
-    SendScintilla(SCI_SETEMPTYSELECTION, static_cast<unsigned long>(FCursAfter ? end : start));
-    SendScintilla(SCI_SETCURRENTPOS, static_cast<unsigned long>(end));
-    if (wrapMode() == WrapNone)
-        SendScintilla(SCI_SCROLLCARET);
+void TVexilMemo::SelectMatch(std::size_t start, std::size_t end) {
+    // The match is selected without a scroll to the caret: CenterInView places the view right
+    // after.
+    SetSelection(FCursAfter ? end : start, end, TScroll::No);
 }

@@ -13,9 +13,12 @@ std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator) {
     return negative ? -quotient : quotient;
 }
 
-std::int64_t CenteredTopLine(std::int64_t line, int clientHeight, int fontHeight) {
+int CenteredRow(int clientHeight, int fontHeight) {
     const std::int64_t rows =
         RoundHalfEven(clientHeight, std::abs(static_cast<std::int64_t>(fontHeight)));
-    const std::int64_t top = rows > 1 ? line - RoundHalfEven(rows, 2) + 1 : line;
-    return std::max<std::int64_t>(top, 0);
+    return rows > 1 ? static_cast<int>(RoundHalfEven(rows, 2) - 1) : 0;
+}
+
+std::int64_t CenteredTopLine(std::int64_t line, int clientHeight, int fontHeight) {
+    return std::max<std::int64_t>(line - CenteredRow(clientHeight, fontHeight), 0);
 }

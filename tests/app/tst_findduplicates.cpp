@@ -172,7 +172,8 @@ void TestFindDuplicates::rightListIsNeverChanged() {
 // A run that deletes nothing does not rewrite the left list, so the user's undo history stays.
 void TestFindDuplicates::nothingRemovedLeavesTheLeftListAlone() {
     SetLists("a\r\nb\r\n", "c\r\nd\r\n");
-    FForm->lboxLeft->insertAt(QStringLiteral("e"), 2, 0);
+    FForm->lboxLeft->ReplaceRange(FForm->lboxLeft->Buffer().LineStart(2),
+                                  FForm->lboxLeft->Buffer().LineStart(2), "e");
     QVERIFY(FForm->lboxLeft->isUndoAvailable());
     FForm->btnStartClick();
     QVERIFY(FForm->lboxLeft->isUndoAvailable());
@@ -388,7 +389,8 @@ void TestFindDuplicates::errorMidwayKeepsWhatWasDone() {
 
 void TestFindDuplicates::errorBeforeAnyDeletionLeavesTheLeftListAlone() {
     SetLists(NumberedItems(3), NumberedItems(20, QStringLiteral("other")));
-    FForm->lboxLeft->insertAt(QStringLiteral("x"), 3, 0);
+    FForm->lboxLeft->ReplaceRange(FForm->lboxLeft->Buffer().LineStart(3),
+                                  FForm->lboxLeft->Buffer().LineStart(3), "x");
     FForm->SearchProgressHook = [](int) { throw std::runtime_error("stopped"); };
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, FForm->btnStartClick());
     QVERIFY(FForm->lboxLeft->isUndoAvailable());

@@ -215,9 +215,8 @@ void tst_MainWindow::windowSettings() {
 void tst_MainWindow::listsUseTheWindowsFont() {
     for (TVexilMemo *list : {window->lboxLeft, window->lboxRight}) {
         QCOMPARE(list->font(), window->font());
-        QCOMPARE(list->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE,
-                                     static_cast<unsigned long>(QsciScintillaBase::STYLE_DEFAULT)),
-                 8L);
+        QCOMPARE(list->font().pointSize(), 8);
+        QCOMPARE(list->RowHeight(), QFontMetrics(window->font()).lineSpacing());
         QCOMPARE(list->FontHeight(), -QFontInfo(window->font()).pixelSize());
     }
 }
@@ -459,16 +458,17 @@ void tst_MainWindow::listSettings() {
     QVERIFY(list);
     QCOMPARE(list->TypeMode(), tmInsert);
     QCOMPARE(list->HideSelection(), false);
-    QCOMPARE(list->wrapMode(), QsciScintilla::WrapWord);
     QCOMPARE(list->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(list->verticalScrollBar()->isVisible());
-    QCOMPARE(list->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR), 0L);
+    QCOMPARE(list->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
 
-    // A long item shows on several rows but stays one item.
+    // A long item shows on several rows but stays one item; a short one takes one row.
     const QString item = QStringLiteral("word ").repeated(200);
-    list->SetText(item);
-    QCOMPARE(list->Lines().Count(), 1);
-    QTRY_VERIFY(list->SendScintilla(QsciScintillaBase::SCI_WRAPCOUNT, 0UL) > 1);
+    list->SetText(item + "\r\nshort");
+    QCOMPARE(list->Lines().Count(), 2);
+    QVERIFY(list->RowsOfLine(0) > 1);
+    QCOMPARE(list->RowsOfLine(1), 1);
     QCOMPARE(list->Lines().Get(0), item);
 }
 

@@ -209,7 +209,7 @@ void tst_LineList::replacementByAViewOfItsOwnText() {
 }
 
 void tst_LineList::everyEditIsAnnouncedOnce() {
-    QSignalSpy changes(memo.get(), &QsciScintilla::textChanged);
+    QSignalSpy changes(memo.get(), &TPlainTextBox::textChanged);
     lines().Add("x");
     QCOMPARE(changes.count(), 1);
     lines().Assign({"a", "b"});
@@ -217,7 +217,7 @@ void tst_LineList::everyEditIsAnnouncedOnce() {
     lines().Delete(0);
     lines().Put(0, "c");
     QCOMPARE(changes.count(), 4);
-    // Typing is announced by the control itself, as before.
+    // Typing is announced as well.
     memo->show();
     memo->setFocus();
     QTest::keyClick(memo.get(), Qt::Key_Z);

@@ -96,10 +96,7 @@ void tst_MemoCaret::cleanup() {
 
 QPoint tst_MemoCaret::pointOf(int units) const {
     memo->SetSelStart(units);
-    const long byte = memo->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const QPoint inTextArea(
-        int(memo->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, byte)),
-        int(memo->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, byte)));
+    const QPoint inTextArea = memo->PointOf(memo->Caret());
     // Into the character a little, so that it is the nearest one.
     return inTextArea + QPoint(1, 2) + memo->viewport()->geometry().topLeft() -
            memo->contentsRect().topLeft();
@@ -279,13 +276,12 @@ void tst_MemoCaret::caretOperationsScrollTheCaretIntoView() {
     // The caret goes to line 900 without the view following it.
     memo->SetSelStart(memo->LineToCharNo(900) + 2);
     const auto shown = [this](int line) {
-        const long top = memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-        const long rows = memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
-        return line >= top && line < top + rows;
+        const int top = memo->FirstVisibleLine();
+        return line >= top && line < top + memo->RowsOnScreen();
     };
     QVERIFY(!shown(900));
     if (operation == "SelectLine") {
-        memo->SendScintilla(QsciScintillaBase::SCI_SETEMPTYSELECTION, 0UL);
+        memo->SetSelection(0, 0, TPlainTextBox::TScroll::No);
         memo->SelectLine(900);
     } else if (operation == "SelectCurrentLine") {
         memo->SelectCurrentLine();
@@ -309,11 +305,11 @@ void tst_MemoCaret::scrollAtTop() {
     QFETCH(int, caret);
     memo->SetText(text + NumberedLines(500));
     memo->selectAll();
-    memo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 300UL);
+    memo->ScrollLineToRow(300, 0);
     memo->ScrollAtTop();
     QCOMPARE(memo->SelStart(), caret);
     QCOMPARE(memo->SelLength(), 0);
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    QCOMPARE(memo->FirstVisibleLine(), 0);
 }
 
 void tst_MemoCaret::scrollAtEnd() {
@@ -323,10 +319,9 @@ void tst_MemoCaret::scrollAtEnd() {
     memo->ScrollAtEnd();
     QCOMPARE(memo->SelStart(), int(memo->Text().size()));
     QCOMPARE(memo->SelLength(), 0);
-    const long top = memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    const long rows = memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN);
+    const int top = memo->FirstVisibleLine();
     QVERIFY(top > 0);
-    QVERIFY(top + rows >= 500);
+    QVERIFY(top + memo->RowsOnScreen() >= 500);
 }
 
 void tst_MemoCaret::centerInView_data() {
@@ -349,9 +344,9 @@ void tst_MemoCaret::centerInView() {
     memo->SetText(NumberedLines(1000));
     memo->SetSelStart(5);
     memo->SetSelLength(3);
-    memo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 500UL);
+    memo->ScrollLineToRow(500, 0);
     memo->CenterInView(line);
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), long(top));
+    QCOMPARE(memo->FirstVisibleLine(), top);
     // Neither the caret nor the selection moves.
     QCOMPARE(memo->SelStart(), 5);
     QCOMPARE(memo->SelLength(), 3);
@@ -365,11 +360,12 @@ void tst_MemoCaret::centerInViewCountsWrappedRows() {
     for (int i = 0; i < 300; ++i)
         text += QString("word ").repeated(1 + i % 7) + "\r\n";
     memo->SetText(text);
-    QTRY_VERIFY(memo->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 200UL) > 220);
+    QTRY_VERIFY(memo->RowsOfLine(6) > 1);
     memo->CenterInView(200);
-    const long row = memo->SendScintilla(QsciScintillaBase::SCI_VISIBLEFROMDOCLINE, 200UL) -
-                     memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    QCOMPARE(row, 23L);
+    const int row = memo->PointOf(memo->Buffer().LineStart(200)).y() / memo->RowHeight();
+    QCOMPARE(row, 23);
+    // The rows above it are rows of wrapped lines, not whole lines.
+    QVERIFY(memo->FirstVisibleLine() > 200 - 23);
 }
 
 void tst_MemoCaret::centerInViewWithoutArgumentTakesTheCaretsLine() {
@@ -380,7 +376,7 @@ void tst_MemoCaret::centerInViewWithoutArgumentTakesTheCaretsLine() {
     memo->SetSelStart(line10);
     memo->SetSelLength(memo->LineToCharNo(100) + 2 - line10);
     memo->CenterInView();
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 77L);
+    QCOMPARE(memo->FirstVisibleLine(), 77);
 }
 
 void tst_MemoCaret::centerInViewOfAnyNumber_data() {
@@ -397,13 +393,13 @@ void tst_MemoCaret::centerInViewOfAnyNumber() {
     QFETCH(bool, atTheEnd);
     SetTextAreaHeight(*shown, 533);
     memo->SetText(NumberedLines(1000));
-    memo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 500UL);
+    memo->ScrollLineToRow(500, 0);
     memo->CenterInView(line);
-    const long top = memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    const int top = memo->FirstVisibleLine();
     if (atTheEnd)
-        QVERIFY(top + memo->SendScintilla(QsciScintillaBase::SCI_LINESONSCREEN) >= 1000);
+        QVERIFY(top + memo->RowsOnScreen() >= 1000);
     else
-        QCOMPARE(top, 0L);
+        QCOMPARE(top, 0);
 }
 
 void tst_MemoCaret::cursorToChar() {
@@ -422,7 +418,7 @@ void tst_MemoCaret::cursorToCharOfNegativePoints_data() {
 void tst_MemoCaret::cursorToCharOfNegativePoints() {
     QFETCH(QPoint, point);
     memo->SetText(NumberedLines(100));
-    memo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 50UL);
+    memo->ScrollLineToRow(50, 0);
     QCOMPARE(memo->CursorToChar(point), 0);
 }
 
@@ -453,7 +449,7 @@ void tst_MemoCaret::positionsPast65535() {
     QCOMPARE(memo->CaretToChar(), position);
     QCOMPARE(memo->CursorToChar(pointOf(position)), position);
     // The caret out of view, above it, is still found.
-    memo->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 1900UL);
+    memo->ScrollLineToRow(1900, 0);
     QCOMPARE(memo->CaretToChar(), position);
 }
 
@@ -475,7 +471,7 @@ void tst_MemoCaret::marginsShowTheTextBackground() {
     memo->SetText(NumberedLines(50));
     memo->SetMargins(12, 12, 12);
     const QImage image = memo->grab().toImage();
-    const QColor paper = memo->paper();
+    const QColor paper = memo->palette().color(QPalette::Base);
     const QPoint client = memo->contentsRect().topLeft();
     QCOMPARE(image.pixelColor(client + QPoint(6, 40)), paper);
     QCOMPARE(image.pixelColor(client + QPoint(40, 6)), paper);
@@ -536,9 +532,9 @@ void tst_MemoCaret::setSelStartInsideACharacter() {
 }
 
 void tst_MemoCaret::editingNeverSplitsALineBreak_data() {
-    // Scintilla itself accepts a caret between CR and LF; the editor must not split the
-    // break whichever way the caret got there.
-    QTest::addColumn<bool>("throughScintilla");
+    // A caret between CR and LF, set through the positions in units or in bytes, moves out of
+    // the line break, so that no edit splits it.
+    QTest::addColumn<bool>("inBytes");
     QTest::addColumn<int>("anchor");
     QTest::addColumn<int>("caret");
     QTest::addColumn<QString>("keys");
@@ -564,16 +560,14 @@ void tst_MemoCaret::editingNeverSplitsALineBreak_data() {
 }
 
 void tst_MemoCaret::editingNeverSplitsALineBreak() {
-    QFETCH(bool, throughScintilla);
+    QFETCH(bool, inBytes);
     QFETCH(int, anchor);
     QFETCH(int, caret);
     QFETCH(QString, keys);
     QFETCH(QString, expected);
     memo->SetText("ab\r\ncd");
-    if (throughScintilla) {
-        memo->SendScintilla(QsciScintillaBase::SCI_SETANCHOR, static_cast<unsigned long>(anchor));
-        memo->SendScintilla(QsciScintillaBase::SCI_SETCURRENTPOS,
-                            static_cast<unsigned long>(caret));
+    if (inBytes) {
+        memo->SetSelection(static_cast<std::size_t>(anchor), static_cast<std::size_t>(caret));
     } else {
         memo->SetSelStart(anchor);
     }
@@ -646,7 +640,7 @@ void tst_MemoCaret::anEmptyText() {
     memo->SetMargins(4, 4, 4);
     QCOMPARE(memo->SelStart(), 0);
     QCOMPARE(memo->SelLength(), 0);
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 0L);
+    QCOMPARE(memo->FirstVisibleLine(), 0);
 }
 
 QTEST_MAIN(tst_MemoCaret)

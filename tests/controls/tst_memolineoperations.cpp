@@ -1,4 +1,5 @@
 #include "controls/VexilMemo.h"
+#include "core/DocumentText.h"
 #include "tests/TestHelpers.h"
 
 #include "util/TextUtils.h"
@@ -15,9 +16,8 @@ namespace {
 // Puts raw bytes into the document, bypassing the line list, so that lone CR and LF breaks can
 // be tried as well.
 void SetDocument(TVexilMemo &memo, const QByteArray &bytes) {
-    memo.SendScintilla(QsciScintillaBase::SCI_CLEARALL);
-    memo.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(bytes.size()),
-                       bytes.constData());
+    memo.Lines().ReplaceUtf8(
+        std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
 }
 
 QByteArray Document(const TVexilMemo &memo) {
@@ -34,9 +34,58 @@ QString TrimControls(const QString &item) {
     return item.mid(begin, end - begin);
 }
 
-// The operations done literally, item by item through the line list.
+// A text as a line list holds it, edited literally: its items with the line break after each,
+// a CR LF, a lone CR or a lone LF as the text had it. Deleting an item takes its line break with
+// it; a last item without one leaves the break before it.
+class TLiteralLines {
+public:
+    explicit TLiteralLines(const QByteArray &document) {
+        qsizetype start = 0;
+        while (start < document.size()) {
+            qsizetype end = start;
+            while (end < document.size() && document[end] != '\r' && document[end] != '\n')
+                ++end;
+            qsizetype next = end;
+            if (next < document.size())
+                next += document.mid(next, 2) == "\r\n" ? 2 : 1;
+            FItems.append({document.mid(start, end - start), document.mid(end, next - end)});
+            start = next;
+        }
+    }
 
-int LiteralRemoveDuplicates(TLineList &lines) {
+    int Count() const { return static_cast<int>(FItems.size()); }
+    QString Get(int i) const { return QString::fromUtf8(FItems[i].Text); }
+    QStringList Items() const {
+        QStringList items;
+        for (int i = 0; i < Count(); ++i)
+            items.append(Get(i));
+        return items;
+    }
+    void Put(int i, const QString &text) { FItems[i].Text = ToDocumentUtf8(text); }
+    void Delete(int i) { FItems.removeAt(i); }
+    void Assign(const QStringList &items) {
+        FItems.clear();
+        for (const QString &item : items)
+            FItems.append({ToDocumentUtf8(item), "\r\n"});
+    }
+    QByteArray Document() const {
+        QByteArray document;
+        for (const TItem &item : FItems)
+            document += item.Text + item.Break;
+        return document;
+    }
+
+private:
+    struct TItem {
+        QByteArray Text;
+        QByteArray Break;
+    };
+    QList<TItem> FItems;
+};
+
+// The operations done literally, item by item.
+
+int LiteralRemoveDuplicates(TLiteralLines &lines) {
     QStringList copy = lines.Items();
     int removed = 0;
     for (qsizetype c = copy.size() - 1; c >= 1; --c) {
@@ -52,26 +101,26 @@ int LiteralRemoveDuplicates(TLineList &lines) {
     return removed;
 }
 
-void LiteralTrim(TLineList &lines) {
+void LiteralTrim(TLiteralLines &lines) {
     for (int i = lines.Count() - 1; i >= 0; --i)
         lines.Put(i, TrimControls(lines.Get(i)));
 }
 
-void LiteralRemoveEmptyLines(TLineList &lines) {
+void LiteralRemoveEmptyLines(TLiteralLines &lines) {
     for (int i = lines.Count() - 1; i >= 0; --i) {
         if (lines.Get(i).isEmpty())
             lines.Delete(i);
     }
 }
 
-void LiteralFilterLines(TLineList &lines, const QString &keepText) {
+void LiteralFilterLines(TLiteralLines &lines, const QString &keepText) {
     for (int i = lines.Count() - 1; i >= 0; --i) {
         if (PosInsensitive(keepText, lines.Get(i)) == 0)
             lines.Delete(i);
     }
 }
 
-void LiteralKeepFirstLines(TLineList &lines, int howManyLines) {
+void LiteralKeepFirstLines(TLiteralLines &lines, int howManyLines) {
     const int count = lines.Count();
     if (howManyLines >= count)
         return;
@@ -406,25 +455,24 @@ void tst_MemoLineOperations::copyToClipboardAllScrollsToTheBeginning() {
     for (int i = 0; i < 500; ++i)
         text += "line " + std::to_string(i) + "\r\n";
     lines().ReplaceUtf8(text);
-    memo->SendScintilla(QsciScintillaBase::SCI_DOCUMENTEND);
-    QVERIFY(memo->firstVisibleLine() > 0);
+    memo->ScrollAtEnd();
+    QVERIFY(memo->FirstVisibleLine() > 0);
     memo->CopyToClipboardAll();
-    QCOMPARE(memo->firstVisibleLine(), 0);
+    QCOMPARE(memo->FirstVisibleLine(), 0);
     QCOMPARE(QApplication::clipboard()->text().size(), static_cast<qsizetype>(text.size()));
 }
 
 void tst_MemoLineOperations::removeDuplicatesMatchesTheLiteralScan() {
-    TVexilMemo reference;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
         const QByteArray document = RandomDocument(rng);
         SetDocument(*memo, document);
-        SetDocument(reference, document);
+        TLiteralLines reference(document);
         const int removed = memo->RemoveDuplicates();
-        const int expectedRemoved = LiteralRemoveDuplicates(reference.Lines());
-        if (Document(*memo) != Document(reference))
+        const int expectedRemoved = LiteralRemoveDuplicates(reference);
+        if (Document(*memo) != reference.Document())
             qWarning() << "seed" << seed << "document" << document;
-        QCOMPARE(Document(*memo), Document(reference));
+        QCOMPARE(Document(*memo), reference.Document());
         QCOMPARE(removed, expectedRemoved);
     }
 }
@@ -443,30 +491,29 @@ void tst_MemoLineOperations::editsMatchTheLiteralInPlaceEdits() {
     QFETCH(QString, operation);
     static const QStringList KeepTexts = {"",  "a", "A",   "ab",
                                           "é", " ", "a b", QString(QChar(0xA0))};
-    TVexilMemo reference;
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
         const QByteArray document = RandomDocument(rng);
         SetDocument(*memo, document);
-        SetDocument(reference, document);
+        TLiteralLines reference(document);
         if (operation == "Trim") {
             memo->Trim();
-            LiteralTrim(reference.Lines());
+            LiteralTrim(reference);
         } else if (operation == "RemoveEmptyLines") {
             memo->RemoveEmptyLines();
-            LiteralRemoveEmptyLines(reference.Lines());
+            LiteralRemoveEmptyLines(reference);
         } else if (operation == "FilterLines") {
             const QString keepText = KeepTexts[rng() % KeepTexts.size()];
             memo->FilterLines(keepText);
-            LiteralFilterLines(reference.Lines(), keepText);
+            LiteralFilterLines(reference, keepText);
         } else {
             const int howManyLines = static_cast<int>(rng() % 12) - 2;
             memo->KeepFirstLines(howManyLines);
-            LiteralKeepFirstLines(reference.Lines(), howManyLines);
+            LiteralKeepFirstLines(reference, howManyLines);
         }
-        if (Document(*memo) != Document(reference))
+        if (Document(*memo) != reference.Document())
             qWarning() << "seed" << seed << "document" << document;
-        QCOMPARE(Document(*memo), Document(reference));
+        QCOMPARE(Document(*memo), reference.Document());
     }
 }
 

@@ -215,10 +215,10 @@ void tst_MemoSearch::centresTheCaretsLineAfterEveryCall() {
     // 48 rows: the caret's line goes to row 23.
     memo->SetSelStart(memo->LineToCharNo(500));
     QVERIFY(!memo->Search("nowhere"));
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 477L);
+    QCOMPARE(memo->FirstVisibleLine(), 477);
     QVERIFY(memo->Search("LINE 100"));
     QCOMPARE(memo->SelStart(), memo->LineToCharNo(100));
-    QCOMPARE(memo->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 77L);
+    QCOMPARE(memo->FirstVisibleLine(), 77);
 }
 
 void tst_MemoSearch::agreesWithTheLiteralSearch() {

@@ -79,7 +79,7 @@ void tst_MemoUndo::wholeListCommandIsOneStep_data() {
     }) << "one\r\ntwo\r\n";
     QTest::newRow("paste") << TCommand([](TVexilMemo &m) {
         QApplication::clipboard()->setText("p\nq");
-        m.SendScintilla(QsciScintillaBase::SCI_SELECTALL);
+        m.selectAll();
         m.paste();
     }) << "p\r\nq";
     QTest::newRow("add an item") << TCommand([](TVexilMemo &m) { m.Lines().Add("z"); })
@@ -234,7 +234,6 @@ void tst_MemoUndo::logViewKeepsNoUndo() {
     QTest::keyClick(log, Qt::Key_Z, Qt::ControlModifier);
     log->undo();
     QCOMPARE(log->Lines().Text(), text);
-    QCOMPARE(log->Lines().ReplacementStep(), 0);
 }
 
 QTEST_MAIN(tst_MemoUndo)

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Positions here are Scintilla's; the texts are ASCII, so they are also characters.
+// Positions here are bytes; the texts are ASCII, so they are also characters.
 // "one two" 0-6, break 7-8, "  three four" 9-20, break 21-22, "five" 23-26.
 const QString Sample = QStringLiteral("one two\r\n  three four\r\nfive");
 
@@ -65,6 +65,85 @@ protected:
     }
 };
 
+// One of the two kinds of text box under test, through what the test reads and sets: the list
+// editor is a box of our own, the log a Scintilla editor.
+class TEditor {
+public:
+    TEditor(TVexilMemo *memo, TRichLog *log)
+        : FMemo(memo)
+        , FLog(log) {}
+
+    QWidget *Widget() const { return FMemo ? static_cast<QWidget *>(FMemo) : FLog; }
+    QWidget *Viewport() const { return FMemo ? FMemo->viewport() : FLog->viewport(); }
+    QString Text() const { return FMemo ? FMemo->Text() : FLog->text(); }
+    void SetText(const QString &text) {
+        if (FMemo)
+            FMemo->SetText(text);
+        else
+            FLog->setText(text);
+    }
+    long Anchor() const {
+        return FMemo ? long(FMemo->Anchor())
+                     : FLog->SendScintilla(QsciScintillaBase::SCI_GETANCHOR);
+    }
+    long Caret() const {
+        return FMemo ? long(FMemo->Caret())
+                     : FLog->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+    }
+    void Select(long anchor, long caret) {
+        if (FMemo)
+            FMemo->SetSelection(std::size_t(anchor), std::size_t(caret));
+        else
+            FLog->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor),
+                                caret);
+        Widget()->setFocus();
+    }
+    QString SelectedText() const { return FMemo ? FMemo->selectedText() : FLog->selectedText(); }
+    long FirstVisibleLine() const {
+        return FMemo ? FMemo->FirstVisibleLine()
+                     : FLog->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
+    }
+    long LineStart(int line) const {
+        return FMemo ? long(FMemo->Buffer().LineStart(line))
+                     : FLog->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE,
+                                           static_cast<unsigned long>(line));
+    }
+    long LineOf(long position) const {
+        return FMemo ? FMemo->Buffer().LineOf(std::size_t(position))
+                     : FLog->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
+                                           static_cast<unsigned long>(position));
+    }
+    // The point of a position in the viewport, a little into the character after it.
+    QPoint PointOf(long position) const {
+        const QPoint point =
+            FMemo ? FMemo->PointOf(std::size_t(position))
+                  : QPoint(int(FLog->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL,
+                                                   position)),
+                           int(FLog->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL,
+                                                   position)));
+        return point + QPoint(1, 2);
+    }
+    // One selection, not a rectangle: what a plain text box has.
+    bool SelectsPlainly() const {
+        return FMemo || (FLog->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE) ==
+                             QsciScintillaBase::SC_SEL_STREAM &&
+                         FLog->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE) == 0 &&
+                         FLog->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS) == 1);
+    }
+    // What zooming would change: the size the text is drawn at.
+    long Zoom() const {
+        return FMemo ? FMemo->RowHeight() : FLog->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
+    }
+    // What a key that switches typing over would change.
+    bool Overwrites() const {
+        return FMemo ? FMemo->TypeMode() == tmOverwrite : FLog->overwriteMode();
+    }
+
+private:
+    TVexilMemo *FMemo;
+    TRichLog *FLog;
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(TControl)
@@ -92,8 +171,7 @@ private slots:
     void ctrlWheelScrollsWithoutZoom();
 
 private:
-    QsciScintilla *control(TControl which) const;
-    void select(QsciScintilla *editor, long anchor, long caret);
+    TEditor control(TControl which) const;
 
     std::unique_ptr<QWidget> window;
     TVexilMemo *memo = nullptr;
@@ -122,13 +200,8 @@ void tst_PlainKeys::cleanup() {
     window.reset();
 }
 
-QsciScintilla *tst_PlainKeys::control(TControl which) const {
-    return which == TControl::Memo ? static_cast<QsciScintilla *>(memo) : log;
-}
-
-void tst_PlainKeys::select(QsciScintilla *editor, long anchor, long caret) {
-    editor->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
-    editor->setFocus();
+TEditor tst_PlainKeys::control(TControl which) const {
+    return which == TControl::Memo ? TEditor(memo, nullptr) : TEditor(nullptr, log);
 }
 
 void tst_PlainKeys::removedKeysDoNothing_data() {
@@ -180,21 +253,19 @@ void tst_PlainKeys::removedKeysDoNothing() {
     QFETCH(TControl, which);
     QFETCH(int, key);
     QFETCH(Qt::KeyboardModifiers, modifiers);
-    QsciScintilla *editor = control(which);
-    select(editor, 4, 12);
-    const long zoom = editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
-    const long top = editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE);
-    QTest::keyClick(editor, Qt::Key(key), modifiers);
-    QCOMPARE(editor->text(), Sample);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 4L);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 12L);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONMODE),
-             long(QsciScintillaBase::SC_SEL_STREAM));
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1L);
+    TEditor editor = control(which);
+    editor.Select(4, 12);
+    const long zoom = editor.Zoom();
+    const long top = editor.FirstVisibleLine();
+    QTest::keyClick(editor.Widget(), Qt::Key(key), modifiers);
+    QCOMPARE(editor.Text(), Sample);
+    QCOMPARE(editor.Anchor(), 4L);
+    QCOMPARE(editor.Caret(), 12L);
+    QVERIFY(editor.SelectsPlainly());
     QCOMPARE(QApplication::clipboard()->text(), QString("clip"));
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM), zoom);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), top);
-    QCOMPARE(editor->overwriteMode(), false);
+    QCOMPARE(editor.Zoom(), zoom);
+    QCOMPARE(editor.FirstVisibleLine(), top);
+    QCOMPARE(editor.Overwrites(), false);
     // The key goes on to the window, which may have a use for it.
     QCOMPARE(watcher.Presses, 1);
 }
@@ -291,12 +362,12 @@ void tst_PlainKeys::keptKeys() {
     QFETCH(int, anchorAfter);
     QFETCH(int, caretAfter);
     QFETCH(QString, clipboard);
-    QsciScintilla *editor = control(which);
-    select(editor, anchor, caret);
-    QTest::keyClick(editor, Qt::Key(key), modifiers);
-    QCOMPARE(editor->text(), text);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), long(anchorAfter));
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), long(caretAfter));
+    TEditor editor = control(which);
+    editor.Select(anchor, caret);
+    QTest::keyClick(editor.Widget(), Qt::Key(key), modifiers);
+    QCOMPARE(editor.Text(), text);
+    QCOMPARE(editor.Anchor(), long(anchorAfter));
+    QCOMPARE(editor.Caret(), long(caretAfter));
     QCOMPARE(QApplication::clipboard()->text(), clipboard);
     QCOMPARE(watcher.Presses, 0);
 }
@@ -323,21 +394,20 @@ void tst_PlainKeys::pageKeys() {
     QFETCH(int, key);
     QFETCH(bool, extend);
     QFETCH(bool, down);
-    QsciScintilla *editor = control(which);
+    TEditor editor = control(which);
     QString text;
     for (int i = 0; i < 200; ++i)
         text += QStringLiteral("line %1\r\n").arg(i);
-    editor->setText(text);
-    const long start = editor->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 100UL);
-    select(editor, start, start);
-    QTest::keyClick(editor, Qt::Key(key), extend ? Qt::ShiftModifier : Qt::NoModifier);
-    const long caret = editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
-    const long line = editor->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION,
-                                            static_cast<unsigned long>(caret));
+    editor.SetText(text);
+    const long start = editor.LineStart(100);
+    editor.Select(start, start);
+    QTest::keyClick(editor.Widget(), Qt::Key(key), extend ? Qt::ShiftModifier : Qt::NoModifier);
+    const long caret = editor.Caret();
+    const long line = editor.LineOf(caret);
     QVERIFY2(down ? line > 102 && line < 199 : line < 98 && line > 0,
              qPrintable(QString::number(line)));
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), extend ? start : caret);
-    QCOMPARE(editor->text(), text);
+    QCOMPARE(editor.Anchor(), extend ? start : caret);
+    QCOMPARE(editor.Text(), text);
 }
 
 void tst_PlainKeys::undoAndRedo_data() {
@@ -357,14 +427,14 @@ void tst_PlainKeys::undoAndRedo() {
     QFETCH(TControl, which);
     QFETCH(QKeyCombination, undo);
     QFETCH(QKeyCombination, redo);
-    QsciScintilla *editor = control(which);
-    select(editor, 0, 0);
-    QTest::keyClicks(editor, "x");
-    QCOMPARE(editor->text(), "x" + Sample);
-    QTest::keyClick(editor, undo.key(), undo.keyboardModifiers());
-    QCOMPARE(editor->text(), Sample);
-    QTest::keyClick(editor, redo.key(), redo.keyboardModifiers());
-    QCOMPARE(editor->text(), "x" + Sample);
+    TEditor editor = control(which);
+    editor.Select(0, 0);
+    QTest::keyClicks(editor.Widget(), "x");
+    QCOMPARE(editor.Text(), "x" + Sample);
+    QTest::keyClick(editor.Widget(), undo.key(), undo.keyboardModifiers());
+    QCOMPARE(editor.Text(), Sample);
+    QTest::keyClick(editor.Widget(), redo.key(), redo.keyboardModifiers());
+    QCOMPARE(editor.Text(), "x" + Sample);
 }
 
 static void BothControls() {
@@ -379,28 +449,21 @@ void tst_PlainKeys::altDragSelectsPlainly_data() {
 
 void tst_PlainKeys::altDragSelectsPlainly() {
     QFETCH(TControl, which);
-    QsciScintilla *editor = control(which);
-    editor->setFocus();
-    const auto point = [editor](long position) {
-        return QPoint(static_cast<int>(editor->SendScintilla(
-                          QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position)),
-                      static_cast<int>(editor->SendScintilla(
-                          QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position))) +
-               QPoint(1, 2);
-    };
+    TEditor editor = control(which);
+    editor.Widget()->setFocus();
+    const auto point = [&editor](long position) { return editor.PointOf(position); };
     // From "two" on the first line to "three" on the second, Alt held all along.
-    QWidget *viewport = editor->viewport();
+    QWidget *viewport = editor.Viewport();
     QTest::mousePress(viewport, Qt::LeftButton, Qt::AltModifier, point(4));
     QMouseEvent move(QEvent::MouseMove, point(13), viewport->mapToGlobal(point(13)), Qt::NoButton,
                      Qt::LeftButton, Qt::AltModifier);
     QApplication::sendEvent(viewport, &move);
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::AltModifier, point(13));
 
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_SELECTIONISRECTANGLE), 0L);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETSELECTIONS), 1L);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETANCHOR), 4L);
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS), 13L);
-    QCOMPARE(editor->selectedText(), QString("two\r\n  th"));
+    QVERIFY(editor.SelectsPlainly());
+    QCOMPARE(editor.Anchor(), 4L);
+    QCOMPARE(editor.Caret(), 13L);
+    QCOMPARE(editor.SelectedText(), QString("two\r\n  th"));
 }
 
 void tst_PlainKeys::ctrlWheelScrollsWithoutZoom_data() {
@@ -409,19 +472,19 @@ void tst_PlainKeys::ctrlWheelScrollsWithoutZoom_data() {
 
 void tst_PlainKeys::ctrlWheelScrollsWithoutZoom() {
     QFETCH(TControl, which);
-    QsciScintilla *editor = control(which);
+    TEditor editor = control(which);
     QString longText;
     for (int i = 0; i < 200; ++i)
         longText += QString::number(i) + "\r\n";
-    editor->setText(longText);
-    const long zoom = editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM);
-    const QPoint centre = editor->viewport()->rect().center();
-    QWheelEvent wheel(centre, editor->viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
+    editor.SetText(longText);
+    const long zoom = editor.Zoom();
+    const QPoint centre = editor.Viewport()->rect().center();
+    QWheelEvent wheel(centre, editor.Viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -120),
                       Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(editor->viewport(), &wheel);
+    QApplication::sendEvent(editor.Viewport(), &wheel);
 
-    QCOMPARE(editor->SendScintilla(QsciScintillaBase::SCI_GETZOOM), zoom);
-    QVERIFY(editor->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE) > 0);
+    QCOMPARE(editor.Zoom(), zoom);
+    QVERIFY(editor.FirstVisibleLine() > 0);
 }
 
 QTEST_MAIN(tst_PlainKeys)

@@ -19,6 +19,7 @@ private slots:
 
     void defaults();
     void looksLikeAPlainTextBox();
+    void itemsWiderThanTheBoxWrap();
     void textFollowsTheParentsFont();
     void insertKeySwitchesTypeMode_data();
     void insertKeySwitchesTypeMode();
@@ -82,40 +83,66 @@ void tst_VexilMemo::defaults() {
 }
 
 void tst_VexilMemo::looksLikeAPlainTextBox() {
-    const int margins = int(memo->SendScintilla(QsciScintillaBase::SCI_GETMARGINS));
-    for (int margin = 0; margin < margins; ++margin)
-        QCOMPARE(memo->marginWidth(margin), 0);
-    QCOMPARE(memo->wrapMode(), QsciScintilla::WrapWord);
-    QCOMPARE(memo->eolMode(), QsciScintilla::EolWindows);
-    QVERIFY(!memo->SendScintilla(QsciScintillaBase::SCI_GETCARETLINEVISIBLE));
-    QVERIFY(!memo->SendScintilla(QsciScintillaBase::SCI_GETHSCROLLBAR));
+    QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(memo->font().family(), QFontDatabase::systemFont(QFontDatabase::GeneralFont).family());
+    // Line breaks are stored as CR LF, whatever Enter or a paste brings.
+    type("a");
+    QTest::keyClick(memo, Qt::Key_Return);
+    QCOMPARE(memo->Text(), QString("a\r\n"));
+}
+
+// Rows of the viewport, from the top, in which anything is drawn in the text's colour.
+static int InkedRows(TVexilMemo &memo) {
+    const QImage image = memo.viewport()->grab().toImage();
+    const QRgb paper = memo.palette().color(QPalette::Base).rgb();
+    int rows = 0;
+    for (int row = 0; (row + 1) * memo.RowHeight() <= image.height(); ++row) {
+        bool inked = false;
+        for (int y = row * memo.RowHeight(); y < (row + 1) * memo.RowHeight() && !inked; ++y)
+            for (int x = 0; x < image.width() && !inked; ++x)
+                inked = image.pixel(x, y) != paper;
+        if (!inked)
+            break;
+        ++rows;
+    }
+    return rows;
+}
+
+void tst_VexilMemo::itemsWiderThanTheBoxWrap() {
+    memo->clearFocus();
+    const QString wide = QString("wrapped ").repeated(40);
+    memo->SetText(wide + "\r\nshort\r\n" + wide.trimmed());
+    QCOMPARE(memo->RowsOfLine(1), 1);
+    const int rows = memo->RowsOfLine(0);
+    QVERIFY(rows > 2);
+    QCOMPARE(memo->RowsOfLine(2), rows);
+    // On screen: the wide item's rows, one row for the short one, the wide one again.
+    QCOMPARE(InkedRows(*memo), std::min(2 * rows + 1, memo->RowsOnScreen()));
+    // A narrower box wraps it onto more rows; a wide one onto one.
+    memo->setFixedWidth(150);
+    QTRY_VERIFY(memo->RowsOfLine(0) > rows);
+    memo->setFixedWidth(4000);
+    QTRY_COMPARE(memo->RowsOfLine(0), 1);
 }
 
 void tst_VexilMemo::textFollowsTheParentsFont() {
-    const auto styleSize = [this](unsigned long style) {
-        return memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZE, style);
-    };
-    const unsigned long defaultStyle = QsciScintillaBase::STYLE_DEFAULT;
     QFont font = window->font();
     font.setPointSize(8);
     window->setFont(font);
     QCOMPARE(memo->font().pointSize(), 8);
-    QCOMPARE(styleSize(0), 8L);
-    QCOMPARE(styleSize(defaultStyle), 8L);
-    const long smallRows = memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL);
+    memo->SetText("some text");
+    const int smallRows = memo->RowHeight();
+    const int smallWidth = memo->PointOf(memo->Buffer().Size()).x();
 
     font.setPointSize(16);
     font.setBold(true);
     window->setFont(font);
     QCOMPARE(memo->font().pointSize(), 16);
-    QCOMPARE(styleSize(0), 16L);
-    QCOMPARE(styleSize(defaultStyle), 16L);
-    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETBOLD, 0UL));
-    QVERIFY(memo->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, 0UL) > smallRows);
-    QByteArray family(256, '\0');
-    memo->SendScintilla(QsciScintillaBase::SCI_STYLEGETFONT, 0UL, family.data());
-    QCOMPARE(QString::fromUtf8(family.constData()), font.family());
+    QVERIFY(memo->font().bold());
+    QCOMPARE(memo->RowHeight(), QFontMetrics(font).lineSpacing());
+    QVERIFY(memo->RowHeight() > smallRows);
+    QVERIFY(memo->PointOf(memo->Buffer().Size()).x() > 3 * smallWidth / 2);
 }
 
 void tst_VexilMemo::insertKeySwitchesTypeMode_data() {
@@ -154,15 +181,22 @@ void tst_VexilMemo::ctrlASelectsAll() {
 }
 
 void tst_VexilMemo::keyDownHandlerCanSwallowKeys() {
+    // A key the key-down handler takes does nothing of its own: no select-all, no change of the
+    // typing mode, no caret movement, no deletion. The character a key types is no key-down
+    // handling, so it is still typed.
     memo->SetText("abc");
     memo->SetSelStart(1);
     memo->OnKeyDown = [](int &Key, Qt::KeyboardModifiers) { Key = 0; };
     QTest::keyClick(memo, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(memo, Qt::Key_Insert);
-    QTest::keyClick(memo, Qt::Key_X);
+    QTest::keyClick(memo, Qt::Key_Right);
+    QTest::keyClick(memo, Qt::Key_Delete);
     QCOMPARE(memo->SelLength(), 0);
+    QCOMPARE(memo->SelStart(), 1);
     QCOMPARE(memo->TypeMode(), tmInsert);
     QCOMPARE(memo->Text(), QString("abc"));
+    QTest::keyClick(memo, Qt::Key_X);
+    QCOMPARE(memo->Text(), QString("axbc"));
 }
 
 void tst_VexilMemo::overwriteTyping_data() {
@@ -359,7 +393,9 @@ void tst_VexilMemo::pasteOfAMillionLines() {
     memo->paste();
     QCOMPARE(memo->Lines().Count(), 1000000);
     QCOMPARE(memo->Lines().Get(999999), QString("999999"));
-    QCOMPARE(memo->wrapMode(), QsciScintilla::WrapWord);
+    // The caret stands after the pasted text, in view.
+    QCOMPARE(memo->CharToLine(memo->SelStart()), 1000000);
+    QVERIFY(memo->FirstVisibleLine() > 999000);
 }
 
 QTEST_MAIN(tst_VexilMemo)

@@ -1,0 +1,517 @@
+// The text of the box, its edits and undo history, and the view: which rows are on screen, how
+// positions and points map to each other, and painting.
+
+#include "controls/PlainTextBox.h"
+
+#include "core/DocumentText.h"
+#include "core/TextNavigation.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyle>
+
+#include <algorithm>
+
+namespace {
+
+// Blank pixels between the text and either side of the box.
+constexpr int TextMargin = 2;
+constexpr int CaretWidth = 1;
+
+// Rows a point may be asked for away from the view before it is taken as far away.
+constexpr std::int64_t RowReach = 10000;
+
+std::string_view Bytes(const QByteArray &bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
+}
+
+} // namespace
+
+TPlainTextBox::TPlainTextBox(QWidget *parent)
+    : QAbstractScrollArea(parent) {
+    setAttribute(Qt::WA_InputMethodEnabled);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setAutoFillBackground(true);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FHistory.MarkSaved();
+    UpdateStyle();
+    FPieces.Rebuild(FText);
+    UpdateScrollBar();
+}
+
+// Text and its edits.
+
+void TPlainTextBox::ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes) {
+    FHistory.EndGroup();
+    Edit(start, end, bytes, false);
+    FHistory.EndGroup();
+}
+
+void TPlainTextBox::Edit(std::size_t start, std::size_t end, std::string_view bytes, bool typing) {
+    end = std::min(end, FText.Size());
+    start = std::min(start, end);
+    if (start == end && bytes.empty())
+        return;
+    const bool wasModified = Modified();
+    const TSelectionState before{FAnchor, FCaret};
+    const std::string removed(FText.View(start, end));
+    const auto [topLine, topPiece] = FPieces.LineAndPiece(FTop.Unit);
+    const int first = FText.LineOf(start);
+    const int oldLast = FText.LineOf(end);
+
+    FText.Replace(start, end, bytes);
+
+    const int newLast = FText.LineOf(start + bytes.size());
+    const auto delta =
+        static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(end - start);
+    FPieces.Update(FText, first, oldLast, newLast);
+    FLayouts.Edited(first, oldLast, newLast, delta);
+    // The selection stays with the text around it; an edit made by typing leaves the caret
+    // after what it put in.
+    if (typing) {
+        FAnchor = FCaret = start + bytes.size();
+    } else {
+        const auto follow = [&](std::size_t position) {
+            if (position <= start)
+                return position;
+            return position >= end
+                       ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta)
+                       : start;
+        };
+        FAnchor = follow(FAnchor);
+        FCaret = follow(FCaret);
+    }
+    FHistory.RecordEdit(start, removed, bytes, before, {FAnchor, FCaret}, typing);
+    // Lines added or removed above the view leave the view on the text it showed.
+    const int shownLine = topLine > oldLast ? topLine + newLast - oldLast : topLine;
+    FTop.Unit = FPieces.UnitOf(std::min(shownLine, FText.LineCount() - 1),
+                               topLine >= first && topLine <= oldLast ? 0 : topPiece);
+    FLastTopKnown = false;
+    SetTop(FTop);
+    emit textChanged();
+    emit selectionChanged();
+    NoteModified(wasModified);
+}
+
+void TPlainTextBox::ReplaceAll(std::string text, int tag) {
+    const bool wasModified = Modified();
+    TTextBuffer replaced(std::move(text));
+    FText.Swap(replaced);
+    FHistory.RecordReplacement(std::move(replaced), {FAnchor, FCaret}, tag);
+    FAnchor = FCaret = 0;
+    TextReplaced();
+    NoteModified(wasModified);
+}
+
+void TPlainTextBox::TextReplaced() {
+    FPieces.Rebuild(FText);
+    FLayouts.Clear();
+    FLastTopKnown = false;
+    FColumnX = -1;
+    FTop = {};
+    SetTop(FTop);
+    emit textChanged();
+    emit selectionChanged();
+}
+
+void TPlainTextBox::ReplaceSelection(std::string_view bytes, bool typing) {
+    if (FReadOnly)
+        return;
+    if (!typing)
+        FHistory.EndGroup();
+    Edit(SelectionStart(), SelectionEnd(), bytes, true);
+    if (!typing)
+        FHistory.EndGroup();
+    FColumnX = -1;
+    EnsureCaretVisible();
+    RestartCaretBlink();
+}
+
+void TPlainTextBox::DeleteTowards(std::size_t target) {
+    if (FReadOnly)
+        return;
+    if (hasSelectedText()) {
+        ReplaceSelection({}, false);
+        return;
+    }
+    Edit(std::min(target, FCaret), std::max(target, FCaret), {}, true);
+    FColumnX = -1;
+    EnsureCaretVisible();
+    RestartCaretBlink();
+}
+
+void TPlainTextBox::undo() {
+    if (!FHistory.CanUndo())
+        return;
+    const bool wasModified = Modified();
+    const TEditHistory::TApplied applied = FHistory.Undo(FText);
+    AfterUndoRedo(applied, true);
+    NoteModified(wasModified);
+}
+
+void TPlainTextBox::redo() {
+    if (!FHistory.CanRedo())
+        return;
+    const bool wasModified = Modified();
+    const TEditHistory::TApplied applied = FHistory.Redo(FText);
+    AfterUndoRedo(applied, false);
+    NoteModified(wasModified);
+}
+
+void TPlainTextBox::AfterUndoRedo(const TEditHistory::TApplied &applied, bool undone) {
+    if (applied.Whole) {
+        FAnchor = FCaret = 0;
+        TextReplaced();
+        emit ReplacementSwapped(applied.ReplacementTag, undone);
+    } else {
+        const int first = FText.LineOf(applied.Position);
+        const int newLast = FText.LineOf(applied.Position + applied.NewLength);
+        const int oldLast = newLast - applied.LinesAdded;
+        FPieces.Update(FText, first, oldLast, newLast);
+        FLayouts.Edited(first, oldLast, newLast,
+                        static_cast<std::ptrdiff_t>(applied.NewLength) -
+                            static_cast<std::ptrdiff_t>(applied.OldLength));
+        FLastTopKnown = false;
+        FAnchor = std::min(applied.Selection.Anchor, FText.Size());
+        FCaret = std::min(applied.Selection.Caret, FText.Size());
+        SetTop(FTop);
+        emit textChanged();
+        emit selectionChanged();
+    }
+    FColumnX = -1;
+    EnsureCaretVisible();
+}
+
+void TPlainTextBox::SetModified(bool value) {
+    const bool wasModified = Modified();
+    if (value)
+        FHistory.ForgetSaved();
+    else
+        FHistory.MarkSaved();
+    NoteModified(wasModified);
+}
+
+void TPlainTextBox::NoteModified(bool before) {
+    if (Modified() != before)
+        emit ModifiedChanged(Modified());
+}
+
+// Selection and clipboard.
+
+QString TPlainTextBox::selectedText() const {
+    const std::string_view bytes = FText.View(SelectionStart(), SelectionEnd());
+    return QString::fromUtf8(bytes.data(), static_cast<qsizetype>(bytes.size()));
+}
+
+void TPlainTextBox::SetSelection(std::size_t anchor, std::size_t caret, TScroll scroll) {
+    const std::size_t size = FText.Size();
+    anchor = std::min(anchor, size);
+    caret = std::min(caret, size);
+    // Ends inside a character move out of it, so that typing never splits one.
+    const auto down = [this](std::size_t p) { return CharacterBoundaryAt(FText, p, TRound::Down); };
+    const auto up = [this](std::size_t p) { return CharacterBoundaryAt(FText, p, TRound::Up); };
+    if (anchor == caret) {
+        anchor = caret = down(caret);
+    } else if (anchor < caret) {
+        anchor = down(anchor);
+        caret = up(caret);
+    } else {
+        caret = down(caret);
+        anchor = up(anchor);
+    }
+    FAnchor = anchor;
+    FCaret = caret;
+    FColumnX = -1;
+    FHistory.EndGroup();
+    if (scroll == TScroll::ToCaret)
+        EnsureCaretVisible();
+    RestartCaretBlink();
+    viewport()->update();
+    emit selectionChanged();
+}
+
+void TPlainTextBox::copy() {
+    if (hasSelectedText())
+        QApplication::clipboard()->setText(selectedText());
+}
+
+void TPlainTextBox::cut() {
+    if (!hasSelectedText() || FReadOnly)
+        return;
+    copy();
+    ReplaceSelection({}, false);
+}
+
+void TPlainTextBox::paste() {
+    if (FReadOnly)
+        return;
+    ReplaceSelection(Bytes(ToDocumentUtf8(QApplication::clipboard()->text())), false);
+}
+
+void TPlainTextBox::selectAll() {
+    // The caret goes to the start, where the view usually is already.
+    SetSelection(FText.Size(), 0, TScroll::No);
+}
+
+// The view.
+
+TPlainTextBox::TPieceAt TPlainTextBox::PieceOfUnit(std::int64_t unit) const {
+    const auto [line, piece] = FPieces.LineAndPiece(unit);
+    return {line, piece, PieceStart(FText, line, piece), PieceEnd(FText, line, piece)};
+}
+
+TPieceLayout &TPlainTextBox::LayoutOfUnit(std::int64_t unit) {
+    const TPieceAt at = PieceOfUnit(unit);
+    return FLayouts.Get(FText, at.Line, at.Piece, at.Start, at.End);
+}
+
+TPlainTextBox::TRow TPlainTextBox::RowOfPosition(std::size_t position) {
+    position = std::min(position, FText.Size());
+    const int line = FText.LineOf(position);
+    const std::int64_t unit = FPieces.UnitOf(line, PieceOf(FText, line, position));
+    return {unit, LayoutOfUnit(unit).RowOf(position)};
+}
+
+TPlainTextBox::TRow TPlainTextBox::MoveRows(TRow from, std::int64_t rows) {
+    const std::int64_t units = FPieces.UnitCount(FText);
+    TRow row = from;
+    while (rows > 0) {
+        const int pieceRows = LayoutOfUnit(row.Unit).Rows();
+        if (row.Row + rows < pieceRows) {
+            row.Row += static_cast<int>(rows);
+            break;
+        }
+        if (row.Unit + 1 >= units) {
+            row.Row = pieceRows - 1;
+            break;
+        }
+        rows -= pieceRows - row.Row;
+        ++row.Unit;
+        row.Row = 0;
+    }
+    while (rows < 0) {
+        if (row.Row + rows >= 0) {
+            row.Row += static_cast<int>(rows);
+            break;
+        }
+        if (row.Unit == 0) {
+            row.Row = 0;
+            break;
+        }
+        rows += row.Row + 1;
+        --row.Unit;
+        row.Row = LayoutOfUnit(row.Unit).Rows() - 1;
+    }
+    return row;
+}
+
+int TPlainTextBox::Compare(TRow a, TRow b) const {
+    if (a.Unit != b.Unit)
+        return a.Unit < b.Unit ? -1 : 1;
+    return a.Row == b.Row ? 0 : (a.Row < b.Row ? -1 : 1);
+}
+
+TPlainTextBox::TRow TPlainTextBox::LastTop() {
+    if (!FLastTopKnown) {
+        const std::int64_t last = FPieces.UnitCount(FText) - 1;
+        FLastTop = MoveRows({last, LayoutOfUnit(last).Rows() - 1}, -(RowsOnScreen() - 1));
+        FLastTopKnown = true;
+    }
+    return FLastTop;
+}
+
+void TPlainTextBox::SetTop(TRow top) {
+    top.Unit = std::clamp<std::int64_t>(top.Unit, 0, FPieces.UnitCount(FText) - 1);
+    top.Row = std::clamp(top.Row, 0, LayoutOfUnit(top.Unit).Rows() - 1);
+    if (Compare(top, LastTop()) > 0)
+        top = LastTop();
+    FTop = top;
+    UpdateScrollBar();
+    viewport()->update();
+}
+
+void TPlainTextBox::UpdateScrollBar() {
+    QScrollBar *const bar = verticalScrollBar();
+    const TRow last = LastTop();
+    FSettingScrollBar = true;
+    bar->setRange(0, static_cast<int>(last.Unit));
+    bar->setPageStep(RowsOnScreen());
+    bar->setSingleStep(1);
+    bar->setValue(static_cast<int>(FTop.Unit));
+    FSettingScrollBar = false;
+}
+
+void TPlainTextBox::scrollContentsBy(int, int) {
+    if (FSettingScrollBar)
+        return;
+    const int value = verticalScrollBar()->value();
+    const TRow last = LastTop();
+    FTop = value >= last.Unit ? last : TRow{value, 0};
+    viewport()->update();
+}
+
+int TPlainTextBox::FirstVisibleLine() const {
+    return FPieces.LineAndPiece(FTop.Unit).first;
+}
+
+int TPlainTextBox::RowsOnScreen() const {
+    return std::max(1, viewport()->height() / RowHeight());
+}
+
+int TPlainTextBox::RowsOfLine(int line) {
+    if (line < 0 || line >= FText.LineCount())
+        return 0;
+    const std::int64_t first = FPieces.UnitOf(line, 0);
+    int rows = 0;
+    for (int piece = 0; piece < FPieces.PiecesOf(line); ++piece)
+        rows += LayoutOfUnit(first + piece).Rows();
+    return rows;
+}
+
+void TPlainTextBox::ScrollLineToRow(int line, int row) {
+    if (line >= FText.LineCount()) {
+        SetTop(LastTop());
+        return;
+    }
+    SetTop(MoveRows({FPieces.UnitOf(std::max(line, 0), 0), 0}, -row));
+}
+
+void TPlainTextBox::EnsureCaretVisible() {
+    const TRow caret = RowOfPosition(FCaret);
+    if (Compare(caret, FTop) < 0) {
+        SetTop(caret);
+        return;
+    }
+    const int rows = RowsOnScreen();
+    if (Compare(caret, MoveRows(FTop, rows - 1)) > 0)
+        SetTop(MoveRows(caret, -(rows - 1)));
+}
+
+int TPlainTextBox::TextLeft() const {
+    return TextMargin;
+}
+
+QPoint TPlainTextBox::PointOf(std::size_t position) {
+    const TRow row = RowOfPosition(position);
+    // Rows between the top of the view and the position, counted from the nearer end.
+    std::int64_t offset = 0;
+    TRow walk = FTop;
+    const int step = Compare(row, FTop) < 0 ? -1 : 1;
+    while (Compare(walk, row) != 0 && offset * step < RowReach) {
+        const TRow next = MoveRows(walk, step);
+        if (Compare(next, walk) == 0)
+            break;
+        walk = next;
+        offset += step;
+    }
+    TPieceLayout &layout = LayoutOfUnit(row.Unit);
+    const QTextLine line = layout.Layout().lineAt(row.Row);
+    const qreal x = line.cursorToX(layout.IndexOf(position));
+    return {TextLeft() + static_cast<int>(x), static_cast<int>(offset) * RowHeight()};
+}
+
+std::size_t TPlainTextBox::PositionInRow(TRow row, qreal x) {
+    TPieceLayout &layout = LayoutOfUnit(row.Unit);
+    const QTextLine line = layout.Layout().lineAt(row.Row);
+    return layout.PositionOf(line.xToCursor(x, QTextLine::CursorBetweenCharacters));
+}
+
+std::size_t TPlainTextBox::PositionAt(QPoint point) {
+    const int height = RowHeight();
+    const int rows = point.y() >= 0 ? point.y() / height : -((-point.y() + height - 1) / height);
+    return PositionInRow(MoveRows(FTop, rows), point.x() - TextLeft());
+}
+
+QRect TPlainTextBox::CaretRect() {
+    const QPoint point = PointOf(FCaret);
+    return {point.x(), point.y(), CaretWidth + 1, RowHeight()};
+}
+
+void TPlainTextBox::UpdateStyle() {
+    TLayoutStyle style;
+    style.Font = font();
+    const QFontMetrics metrics(style.Font);
+    style.RowHeight = std::max(1, metrics.lineSpacing());
+    style.TabStop = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
+    style.Width = std::max(1, viewport()->width() - 2 * TextLeft() - CaretWidth);
+    FLayouts.SetStyle(style);
+    FLastTopKnown = false;
+}
+
+void TPlainTextBox::resizeEvent(QResizeEvent *e) {
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateStyle();
+    SetTop(FTop);
+}
+
+void TPlainTextBox::changeEvent(QEvent *e) {
+    QAbstractScrollArea::changeEvent(e);
+    if (e->type() == QEvent::FontChange) {
+        UpdateStyle();
+        SetTop(FTop);
+    }
+}
+
+void TPlainTextBox::RestartCaretBlink() {
+    FCaretShown = true;
+    const int flash = QApplication::cursorFlashTime();
+    if (hasFocus() && flash > 0)
+        FCaretBlink.start(flash / 2, this);
+    else
+        FCaretBlink.stop();
+    viewport()->update();
+}
+
+void TPlainTextBox::paintEvent(QPaintEvent *e) {
+    QPainter painter(viewport());
+    const QRect clip = e->rect();
+    const bool focused = hasFocus();
+    const bool showSelection = hasSelectedText() && (focused || ShowsSelectionUnfocused());
+    const QPalette::ColorGroup group = focused ? QPalette::Active : QPalette::Inactive;
+    QTextCharFormat selected;
+    selected.setBackground(palette().color(group, QPalette::Highlight));
+    selected.setForeground(palette().color(group, QPalette::HighlightedText));
+    painter.setPen(palette().color(group, QPalette::Text));
+
+    const int height = RowHeight();
+    const int left = TextLeft();
+    const std::size_t selectionStart = SelectionStart();
+    const std::size_t selectionEnd = SelectionEnd();
+    const int caretLine = FText.LineOf(FCaret);
+    const std::int64_t caretUnit = FPieces.UnitOf(caretLine, PieceOf(FText, caretLine, FCaret));
+    const std::int64_t units = FPieces.UnitCount(FText);
+    int y = -FTop.Row * height;
+    for (std::int64_t unit = FTop.Unit; unit < units && y <= clip.bottom(); ++unit) {
+        TPieceLayout &piece = LayoutOfUnit(unit);
+        const int pieceHeight = piece.Rows() * height;
+        if (y + pieceHeight > clip.top()) {
+            QList<QTextLayout::FormatRange> selections;
+            const std::size_t from = std::max(selectionStart, piece.Start());
+            const std::size_t to = std::min(selectionEnd, piece.End());
+            if (showSelection && from < to)
+                selections.append(
+                    {piece.IndexOf(from), piece.IndexOf(to) - piece.IndexOf(from), selected});
+            piece.Layout().draw(&painter, QPointF(left, y), selections, clip);
+            // A selected line break shows as a blank after the line.
+            const bool lineEnds = piece.End() == FText.LineEnd(PieceOfUnit(unit).Line);
+            if (showSelection && lineEnds && selectionStart <= piece.End() &&
+                selectionEnd > piece.End()) {
+                const QTextLine last = piece.Layout().lineAt(piece.Rows() - 1);
+                painter.fillRect(QRectF(left + last.naturalTextWidth(), y + last.y(),
+                                        QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
+                                        height),
+                                 selected.background());
+            }
+            if (unit == caretUnit && focused && FCaretShown && !FReadOnly)
+                piece.Layout().drawCursor(&painter, QPointF(left, y), piece.IndexOf(FCaret),
+                                          CaretWidth);
+        }
+        y += pieceHeight;
+    }
+}

@@ -1,0 +1,186 @@
+#pragma once
+
+#include "controls/PieceLayouts.h"
+#include "core/EditHistory.h"
+#include "core/LinePieces.h"
+#include "core/TextBuffer.h"
+
+#include <QAbstractScrollArea>
+#include <QBasicTimer>
+#include <QElapsedTimer>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// A plain multi-line text box for lists of millions of lines, drawn by itself: it holds the text
+// in a TTextBuffer (UTF-8, every line break CR LF) and lays out only the lines it shows, so a
+// text of any size is shown at once and leaves nothing to do afterwards. Long lines wrap at word
+// boundaries, or anywhere in a word wider than the box; a line longer than a piece wraps in
+// pieces (LinePieces.h).
+//
+// It has the keys, mouse and clipboard of a plain text box, one undo history (EditHistory.h)
+// and a save point. The vertical scroll bar moves by lines, a piece of a long line counting as
+// one; the view itself scrolls by rows.
+class TPlainTextBox : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    explicit TPlainTextBox(QWidget *parent = nullptr);
+
+    const TTextBuffer &Buffer() const { return FText; }
+
+    // Replaces the bytes from start to end with bytes, which must be UTF-8 with CR LF line
+    // breaks; one undo step.
+    void ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes);
+    // Takes text (UTF-8 with CR LF line breaks) over as the whole text: one undo step, named by
+    // tag, that exchanges the two texts.
+    void ReplaceAll(std::string text, int tag);
+
+    std::size_t Anchor() const { return FAnchor; }
+    std::size_t Caret() const { return FCaret; }
+    std::size_t SelectionStart() const { return std::min(FAnchor, FCaret); }
+    std::size_t SelectionEnd() const { return std::max(FAnchor, FCaret); }
+    bool hasSelectedText() const { return FAnchor != FCaret; }
+    QString selectedText() const;
+    enum class TScroll { No, ToCaret };
+    // Positions inside a character are moved to its start (the anchor of a forward selection,
+    // any caret without a selection) or its end.
+    void SetSelection(std::size_t anchor, std::size_t caret, TScroll scroll = TScroll::ToCaret);
+
+    bool isUndoAvailable() const { return FHistory.CanUndo(); }
+    bool isRedoAvailable() const { return FHistory.CanRedo(); }
+    bool isReadOnly() const { return FReadOnly; }
+    void setReadOnly(bool value) { FReadOnly = value; }
+    // Whether the text differs from the one last marked as saved; false marks the present one.
+    bool Modified() const { return !FHistory.AtSavePoint(); }
+    void SetModified(bool value);
+
+    // The line whose row is at the top of the view.
+    int FirstVisibleLine() const;
+    // Whole rows that fit in the view.
+    int RowsOnScreen() const;
+    int RowHeight() const { return FLayouts.Style().RowHeight; }
+    // Rows that line takes on screen.
+    int RowsOfLine(int line);
+    // Scrolls so that the first row of line stands row rows below the top, as far as the view
+    // scrolls; a line past the last scrolls to the end.
+    void ScrollLineToRow(int line, int row);
+    void EnsureCaretVisible();
+    // The top left of the caret at position, in the coordinates of the viewport.
+    QPoint PointOf(std::size_t position);
+    // The position nearest to a point of the viewport.
+    std::size_t PositionAt(QPoint point);
+
+public slots:
+    virtual void paste();
+    void copy();
+    void cut();
+    void selectAll();
+    void undo();
+    void redo();
+
+signals:
+    void textChanged();
+    void selectionChanged();
+    void ModifiedChanged(bool modified);
+    // Undo (undone) or redo exchanged the texts of the whole replacement named tag.
+    void ReplacementSwapped(int tag, bool undone);
+
+protected:
+    // Replaces the selection with bytes; typing joins the typing before it in one undo step.
+    void ReplaceSelection(std::string_view bytes, bool typing);
+    // Runs the command a key stands for in a plain text box; false when it stands for none.
+    bool RunKeyCommand(QKeyEvent *e);
+    // Types the text of a key; false when it types nothing.
+    bool TypeText(const QString &text);
+
+    bool event(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    void changeEvent(QEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseMoveEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void mouseDoubleClickEvent(QMouseEvent *e) override;
+    void wheelEvent(QWheelEvent *e) override;
+    void focusInEvent(QFocusEvent *e) override;
+    void focusOutEvent(QFocusEvent *e) override;
+    void timerEvent(QTimerEvent *e) override;
+    void inputMethodEvent(QInputMethodEvent *e) override;
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dragMoveEvent(QDragMoveEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+    // Whether the selection shows while the box does not have the focus.
+    virtual bool ShowsSelectionUnfocused() const { return true; }
+
+private:
+    // A row of the view: a row of a piece, the piece given by its scroll unit.
+    struct TRow {
+        std::int64_t Unit = 0;
+        int Row = 0;
+    };
+    struct TPieceAt {
+        int Line;
+        int Piece;
+        std::size_t Start;
+        std::size_t End;
+    };
+
+    void Edit(std::size_t start, std::size_t end, std::string_view bytes, bool typing);
+    void TextReplaced();
+    void AfterUndoRedo(const TEditHistory::TApplied &applied, bool undone);
+    void NoteModified(bool before);
+
+    TPieceAt PieceOfUnit(std::int64_t unit) const;
+    TPieceLayout &LayoutOfUnit(std::int64_t unit);
+    TRow RowOfPosition(std::size_t position);
+    TRow MoveRows(TRow from, std::int64_t rows);
+    int Compare(TRow a, TRow b) const;
+    TRow LastTop();
+    void SetTop(TRow top);
+    void UpdateScrollBar();
+    void UpdateStyle();
+    int TextLeft() const;
+    QRect CaretRect();
+    void RestartCaretBlink();
+
+    std::size_t PositionInRow(TRow row, qreal x);
+    void MoveCaret(std::size_t position, bool extend, bool keepColumn = false);
+    void MoveByRows(std::int64_t rows, bool extend, bool scrollView);
+    std::size_t RowStart(std::size_t position);
+    std::size_t RowEnd(std::size_t position);
+    void DeleteTowards(std::size_t target);
+    void ExtendDragSelection(QPoint point);
+    void InsertDropped(const QMimeData &data, QPoint point);
+
+    TTextBuffer FText;
+    TEditHistory FHistory;
+    TPieceMap FPieces;
+    TPieceLayouts FLayouts;
+    TPreedit FPreedit;
+    std::size_t FAnchor = 0;
+    std::size_t FCaret = 0;
+    // Where up and down keep the caret, in pixels from the left of the text.
+    qreal FColumnX = -1;
+    TRow FTop;
+    // LastTop() when FLastTopKnown.
+    TRow FLastTop;
+    bool FLastTopKnown = false;
+    bool FSettingScrollBar = false;
+    bool FReadOnly = false;
+    bool FCaretShown = true;
+    QBasicTimer FCaretBlink;
+    // A drag selecting text, with the timer that scrolls while the mouse is above or below.
+    bool FSelecting = false;
+    QPoint FDragPoint;
+    QBasicTimer FDragScroll;
+    QElapsedTimer FSinceDoubleClick;
+    // Wheel movement of less than a row, in eighths of a degree or in pixels.
+    int FWheelRest = 0;
+};

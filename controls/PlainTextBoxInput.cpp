@@ -1,0 +1,448 @@
+// What the user does to the box: the keys of a plain text box, the mouse, the wheel, input
+// methods, the context menu and text dropped onto it.
+
+#include "controls/PlainTextBox.h"
+
+#include "core/DocumentText.h"
+#include "core/TextNavigation.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+
+namespace {
+
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers CtrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
+
+constexpr int DragScrollMs = 50;
+
+Qt::KeyboardModifiers ModifiersOf(const QKeyEvent *e) {
+    return e->modifiers() & ~Qt::KeypadModifier;
+}
+
+// The keypad's Enter is Enter.
+int KeyOf(const QKeyEvent *e) {
+    return e->key() == Qt::Key_Enter ? Qt::Key_Return : e->key();
+}
+
+// Text dropped or pasted by dragging: plain text, not a list of files or addresses.
+bool HoldsPlainText(const QMimeData &data) {
+    return data.hasFormat(QStringLiteral("text/plain")) && !data.hasUrls();
+}
+
+bool TypesText(const QKeyEvent *e) {
+    return !(ModifiersOf(e) & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
+           !e->text().isEmpty() && e->text().front().isPrint();
+}
+
+// The keys a plain multi-line text box answers: caret movement and selection with the arrows,
+// Home, End and the page keys, Ctrl moving by words or to either end of the text (and with the
+// vertical arrows moving as the arrows alone do); Backspace and Delete, by words with Ctrl; cut,
+// copy, paste, undo and redo; select all; Enter.
+bool IsCommandKey(int key, Qt::KeyboardModifiers m) {
+    const bool plainOrShift = m == None || m == Shift;
+    const bool withCtrl = m == Ctrl || m == CtrlShift;
+    switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return plainOrShift || withCtrl;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Return:
+        return plainOrShift;
+    case Qt::Key_Backspace:
+        return plainOrShift || m == Ctrl || m == Alt;
+    case Qt::Key_Delete:
+        return plainOrShift || m == Ctrl;
+    case Qt::Key_Insert:
+        return m == Ctrl || m == Shift;
+    case Qt::Key_X:
+    case Qt::Key_C:
+    case Qt::Key_V:
+    case Qt::Key_Y:
+        return m == Ctrl;
+    case Qt::Key_Z:
+    case Qt::Key_A:
+        return withCtrl;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
+    const Qt::KeyboardModifiers m = ModifiersOf(e);
+    const int key = KeyOf(e);
+    if (!IsCommandKey(key, m))
+        return false;
+    const bool extend = m.testFlag(Qt::ShiftModifier);
+    const bool ctrl = m.testFlag(Qt::ControlModifier);
+    switch (key) {
+    case Qt::Key_Left:
+        if (ctrl)
+            MoveCaret(WordLeft(FText, FCaret), extend);
+        else if (!extend && hasSelectedText())
+            MoveCaret(SelectionStart(), false);
+        else
+            MoveCaret(PreviousCharacter(FText, FCaret), extend);
+        break;
+    case Qt::Key_Right:
+        if (ctrl)
+            MoveCaret(WordRight(FText, FCaret), extend);
+        else if (!extend && hasSelectedText())
+            MoveCaret(SelectionEnd(), false);
+        else
+            MoveCaret(NextCharacter(FText, FCaret), extend);
+        break;
+    case Qt::Key_Up:
+        MoveByRows(-1, extend, false);
+        break;
+    case Qt::Key_Down:
+        MoveByRows(1, extend, false);
+        break;
+    case Qt::Key_Home:
+        MoveCaret(ctrl ? 0 : RowStart(FCaret), extend);
+        break;
+    case Qt::Key_End:
+        MoveCaret(ctrl ? FText.Size() : RowEnd(FCaret), extend);
+        break;
+    case Qt::Key_PageUp:
+        MoveByRows(-std::max(1, RowsOnScreen() - 1), extend, true);
+        break;
+    case Qt::Key_PageDown:
+        MoveByRows(std::max(1, RowsOnScreen() - 1), extend, true);
+        break;
+    case Qt::Key_Backspace:
+        if (m == Alt)
+            undo();
+        else
+            DeleteTowards(ctrl ? WordLeft(FText, FCaret) : PreviousCharacter(FText, FCaret));
+        break;
+    case Qt::Key_Delete:
+        if (m == Shift)
+            cut();
+        else
+            DeleteTowards(ctrl ? WordRight(FText, FCaret) : NextCharacter(FText, FCaret));
+        break;
+    case Qt::Key_Insert:
+        if (ctrl)
+            copy();
+        else
+            paste();
+        break;
+    case Qt::Key_Return:
+        ReplaceSelection("\r\n", true);
+        break;
+    case Qt::Key_X:
+        cut();
+        break;
+    case Qt::Key_C:
+        copy();
+        break;
+    case Qt::Key_V:
+        paste();
+        break;
+    case Qt::Key_Y:
+        redo();
+        break;
+    case Qt::Key_Z:
+        if (extend)
+            redo();
+        else
+            undo();
+        break;
+    case Qt::Key_A:
+        selectAll();
+        break;
+    }
+    return true;
+}
+
+bool TPlainTextBox::TypeText(const QString &text) {
+    if (text.isEmpty() || !text.front().isPrint())
+        return false;
+    const QByteArray bytes = ToDocumentUtf8(text);
+    ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, true);
+    return true;
+}
+
+void TPlainTextBox::keyPressEvent(QKeyEvent *e) {
+    // A key that is no command of a plain text box either types its character or, held with
+    // Ctrl, Alt or Meta or typing nothing printable (Escape, the function keys), does nothing
+    // and goes on to the window, as in any text box.
+    if (RunKeyCommand(e) || (TypesText(e) && TypeText(e->text())))
+        e->accept();
+    else
+        e->ignore();
+}
+
+bool TPlainTextBox::event(QEvent *e) {
+    if (e->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(e);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            const bool forward =
+                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+            focusNextPrevChild(forward);
+            return true;
+        }
+    } else if (e->type() == QEvent::ShortcutOverride) {
+        // The box keeps its own keys from the window's shortcuts.
+        auto *key = static_cast<QKeyEvent *>(e);
+        if (IsCommandKey(KeyOf(key), ModifiersOf(key)) || TypesText(key)) {
+            e->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(e);
+}
+
+void TPlainTextBox::MoveCaret(std::size_t position, bool extend, bool keepColumn) {
+    FCaret = std::min(position, FText.Size());
+    if (!extend)
+        FAnchor = FCaret;
+    if (!keepColumn)
+        FColumnX = -1;
+    FHistory.EndGroup();
+    EnsureCaretVisible();
+    RestartCaretBlink();
+    emit selectionChanged();
+}
+
+void TPlainTextBox::MoveByRows(std::int64_t rows, bool extend, bool scrollView) {
+    const TRow from = RowOfPosition(FCaret);
+    if (FColumnX < 0)
+        FColumnX = PointOf(FCaret).x() - TextLeft();
+    const qreal column = FColumnX;
+    const std::size_t target = PositionInRow(MoveRows(from, rows), column);
+    if (scrollView)
+        SetTop(MoveRows(FTop, rows));
+    MoveCaret(target, extend, true);
+}
+
+std::size_t TPlainTextBox::RowStart(std::size_t position) {
+    const TRow row = RowOfPosition(position);
+    TPieceLayout &layout = LayoutOfUnit(row.Unit);
+    return layout.PositionOf(layout.Layout().lineAt(row.Row).textStart());
+}
+
+std::size_t TPlainTextBox::RowEnd(std::size_t position) {
+    const TRow row = RowOfPosition(position);
+    TPieceLayout &layout = LayoutOfUnit(row.Unit);
+    const QTextLine line = layout.Layout().lineAt(row.Row);
+    const std::size_t end = layout.PositionOf(line.textStart() + line.textLength());
+    // A row that wraps ends where the next one starts; the caret stays on this row before the
+    // character it wrapped at.
+    const bool lastRow = row.Row + 1 == layout.Rows() && end == layout.End();
+    return lastRow ? end : PreviousCharacter(FText, end);
+}
+
+// The mouse.
+
+void TPlainTextBox::mousePressEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mousePressEvent(e);
+        return;
+    }
+    const QPoint point = e->position().toPoint();
+    const std::size_t position = PositionAt(point);
+    if (FSinceDoubleClick.isValid() &&
+        FSinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
+        // A third click selects the line with its line break.
+        FSinceDoubleClick.invalidate();
+        const int line = FText.LineOf(position);
+        SetSelection(FText.LineStart(line), FText.LineStart(line + 1));
+        return;
+    }
+    MoveCaret(position, e->modifiers().testFlag(Qt::ShiftModifier));
+    FSelecting = true;
+    FDragPoint = point;
+}
+
+void TPlainTextBox::mouseMoveEvent(QMouseEvent *e) {
+    if (!FSelecting || !(e->buttons() & Qt::LeftButton))
+        return;
+    FDragPoint = e->position().toPoint();
+    ExtendDragSelection(FDragPoint);
+    if (FDragPoint.y() < 0 || FDragPoint.y() >= viewport()->height())
+        FDragScroll.start(DragScrollMs, this);
+    else
+        FDragScroll.stop();
+}
+
+void TPlainTextBox::ExtendDragSelection(QPoint point) {
+    const std::size_t caret = PositionAt(point);
+    if (caret == FCaret)
+        return;
+    FCaret = caret;
+    FColumnX = -1;
+    RestartCaretBlink();
+    emit selectionChanged();
+}
+
+void TPlainTextBox::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::LeftButton) {
+        FSelecting = false;
+        FDragScroll.stop();
+    }
+    QAbstractScrollArea::mouseReleaseEvent(e);
+}
+
+void TPlainTextBox::mouseDoubleClickEvent(QMouseEvent *e) {
+    if (e->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(e);
+        return;
+    }
+    const TByteRange word = WordAt(FText, PositionAt(e->position().toPoint()));
+    SetSelection(word.Start, word.End);
+    FSelecting = false;
+    FSinceDoubleClick.start();
+}
+
+void TPlainTextBox::wheelEvent(QWheelEvent *e) {
+    // Ctrl with the wheel scrolls too: a plain text box has no zoom.
+    std::int64_t rows = 0;
+    if (!e->pixelDelta().isNull()) {
+        FWheelRest += e->pixelDelta().y();
+        rows = -FWheelRest / RowHeight();
+        FWheelRest += static_cast<int>(rows) * RowHeight();
+    } else {
+        FWheelRest += e->angleDelta().y();
+        const int notches = FWheelRest / QWheelEvent::DefaultDeltasPerStep;
+        FWheelRest -= notches * QWheelEvent::DefaultDeltasPerStep;
+        rows = -static_cast<std::int64_t>(notches) * QApplication::wheelScrollLines();
+    }
+    if (rows != 0)
+        SetTop(MoveRows(FTop, rows));
+    e->accept();
+}
+
+void TPlainTextBox::timerEvent(QTimerEvent *e) {
+    if (e->timerId() == FCaretBlink.timerId()) {
+        FCaretShown = !FCaretShown;
+        viewport()->update(CaretRect());
+    } else if (e->timerId() == FDragScroll.timerId()) {
+        const int height = viewport()->height();
+        const int beyond = FDragPoint.y() < 0 ? FDragPoint.y() : FDragPoint.y() - height + 1;
+        SetTop(MoveRows(FTop, beyond / RowHeight() + (beyond < 0 ? -1 : 1)));
+        ExtendDragSelection(FDragPoint);
+    } else {
+        QAbstractScrollArea::timerEvent(e);
+    }
+}
+
+void TPlainTextBox::focusInEvent(QFocusEvent *e) {
+    QAbstractScrollArea::focusInEvent(e);
+    RestartCaretBlink();
+}
+
+void TPlainTextBox::focusOutEvent(QFocusEvent *e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    FHistory.EndGroup();
+    FCaretBlink.stop();
+    viewport()->update();
+}
+
+// Input methods.
+
+void TPlainTextBox::inputMethodEvent(QInputMethodEvent *e) {
+    if (!FReadOnly && !e->commitString().isEmpty()) {
+        const QByteArray bytes = ToDocumentUtf8(e->commitString());
+        ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, true);
+    }
+    FPreedit = {FCaret, e->preeditString()};
+    FLayouts.SetPreedit(FPreedit);
+    viewport()->update();
+    e->accept();
+}
+
+QVariant TPlainTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
+    auto &self = const_cast<TPlainTextBox &>(*this);
+    switch (query) {
+    case Qt::ImEnabled:
+        return !FReadOnly;
+    case Qt::ImHints:
+        return static_cast<int>(Qt::ImhMultiLine);
+    case Qt::ImCursorRectangle:
+        return QRect(self.CaretRect().translated(viewport()->pos()));
+    case Qt::ImFont:
+        return font();
+    case Qt::ImCursorPosition:
+    case Qt::ImAnchorPosition: {
+        const int line = FText.LineOf(FCaret);
+        const std::size_t start = FText.LineStart(line);
+        const std::size_t at = query == Qt::ImCursorPosition ? FCaret : FAnchor;
+        return static_cast<int>(CountUtf16Units(FText.View(start, std::max(at, start))));
+    }
+    case Qt::ImSurroundingText: {
+        const int line = FText.LineOf(FCaret);
+        const std::string_view text = FText.View(FText.LineStart(line), FText.LineEnd(line));
+        return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    }
+    case Qt::ImCurrentSelection:
+        return selectedText();
+    default:
+        return QAbstractScrollArea::inputMethodQuery(query);
+    }
+}
+
+// The context menu and dropped text.
+
+void TPlainTextBox::contextMenuEvent(QContextMenuEvent *e) {
+    QMenu menu(this);
+    menu.addAction(tr("&Undo"), this, &TPlainTextBox::undo)->setEnabled(FHistory.CanUndo());
+    menu.addAction(tr("&Redo"), this, &TPlainTextBox::redo)->setEnabled(FHistory.CanRedo());
+    menu.addSeparator();
+    const bool editable = !FReadOnly;
+    menu.addAction(tr("Cu&t"), this, &TPlainTextBox::cut)
+        ->setEnabled(editable && hasSelectedText());
+    menu.addAction(tr("&Copy"), this, &TPlainTextBox::copy)->setEnabled(hasSelectedText());
+    menu.addAction(tr("&Paste"), this, &TPlainTextBox::paste)->setEnabled(editable);
+    menu.addAction(tr("Delete"), this, [this] { ReplaceSelection({}, false); })
+        ->setEnabled(editable && hasSelectedText());
+    menu.addSeparator();
+    menu.addAction(tr("Select All"), this, &TPlainTextBox::selectAll);
+    menu.exec(e->globalPos());
+}
+
+void TPlainTextBox::dragEnterEvent(QDragEnterEvent *e) {
+    if (!FReadOnly && HoldsPlainText(*e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPlainTextBox::dragMoveEvent(QDragMoveEvent *e) {
+    if (!FReadOnly && HoldsPlainText(*e->mimeData()))
+        e->acceptProposedAction();
+    else
+        e->ignore();
+}
+
+void TPlainTextBox::dropEvent(QDropEvent *e) {
+    if (FReadOnly || !HoldsPlainText(*e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    InsertDropped(*e->mimeData(), e->position().toPoint());
+    e->acceptProposedAction();
+}
+
+void TPlainTextBox::InsertDropped(const QMimeData &data, QPoint point) {
+    const std::size_t position = PositionAt(point);
+    SetSelection(position, position, TScroll::No);
+    const QByteArray bytes = ToDocumentUtf8(data.text());
+    ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, false);
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <string_view>
+
+class QsciScintilla;
+
+// The list of items of the log view, a Scintilla control that keeps no undo history. An item is
+// a logical line without its line break. The document always stores CR LF line breaks, so
+// positions in Text() count a line break as two characters.
+//
+// Writes of large texts go through one bulk edit that Scintilla announces to nobody, because
+// QScintilla's own announcement of each edit walks the document.
+class TScintillaLines final {
+public:
+    explicit TScintillaLines(QsciScintilla &editor);
+    TScintillaLines(const TScintillaLines &) = delete;
+    TScintillaLines &operator=(const TScintillaLines &) = delete;
+
+    int Count() const;
+    QString Get(int index) const;
+    // Appends item: after the text when it is empty or ends in a line break (then a CR LF
+    // follows the item), else after a new CR LF.
+    void Add(const QString &item);
+    // Replaces every item at once; the text is then each item followed by CR LF.
+    void Assign(const QStringList &items);
+    void Clear();
+    QStringList Items() const;
+
+    QString Text() const;
+    void SetText(const QString &text);
+
+    // Nested suspension of repainting; the outermost EndUpdate repaints at once.
+    void BeginUpdate();
+    void EndUpdate();
+    int UpdateCount() const { return FUpdateCount; }
+
+    // The document's UTF-8 bytes with CR LF line breaks; valid until the next change.
+    std::string_view Utf8() const;
+    // Replaces the whole document with UTF-8 text already using CR LF line breaks.
+    void ReplaceUtf8(std::string_view text);
+    // Add() for UTF-8 text already using CR LF line breaks.
+    void AddUtf8(std::string_view text);
+
+private:
+    int LineStart(int line) const;
+    int LineCount() const;
+    template <typename Edit> void Bulk(Edit &&edit);
+
+    QsciScintilla &FEditor;
+    int FUpdateCount = 0;
+};
