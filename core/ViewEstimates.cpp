@@ -18,7 +18,3 @@ int CenteredRow(int clientHeight, int fontHeight) {
         RoundHalfEven(clientHeight, std::abs(static_cast<std::int64_t>(fontHeight)));
     return rows > 1 ? static_cast<int>(RoundHalfEven(rows, 2) - 1) : 0;
 }
-
-std::int64_t CenteredTopLine(std::int64_t line, int clientHeight, int fontHeight) {
-    return std::max<std::int64_t>(line - CenteredRow(clientHeight, fontHeight), 0);
-}

@@ -10,9 +10,3 @@ std::int64_t RoundHalfEven(std::int64_t numerator, std::int64_t denominator);
 // are estimated as clientHeight / |fontHeight|, rounded; with v rows it is v / 2 - 1 (rounded
 // the same way), or the top row when v is 1 or less. fontHeight must not be 0.
 int CenteredRow(int clientHeight, int fontHeight);
-
-// The line to show at the top of a view so that line stands near its middle. The view's rows
-// are estimated as clientHeight / |fontHeight|, rounded; with v rows the line lands on row
-// v / 2 - 1 (rounded the same way, counted from 0), or on the top row when v is 1 or less.
-// Never below 0. fontHeight must not be 0.
-std::int64_t CenteredTopLine(std::int64_t line, int clientHeight, int fontHeight);

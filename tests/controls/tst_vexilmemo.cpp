@@ -20,6 +20,8 @@ private slots:
     void defaults();
     void looksLikeAPlainTextBox();
     void itemsWiderThanTheBoxWrap();
+    void selectionShowsWithoutFocus_data();
+    void selectionShowsWithoutFocus();
     void textFollowsTheParentsFont();
     void insertKeySwitchesTypeMode_data();
     void insertKeySwitchesTypeMode();
@@ -124,6 +126,39 @@ void tst_VexilMemo::itemsWiderThanTheBoxWrap() {
     QTRY_VERIFY(memo->RowsOfLine(0) > rows);
     memo->setFixedWidth(4000);
     QTRY_COMPARE(memo->RowsOfLine(0), 1);
+}
+
+void tst_VexilMemo::selectionShowsWithoutFocus_data() {
+    QTest::addColumn<bool>("hideSelection");
+    QTest::newRow("selection kept") << false;
+    QTest::newRow("selection hidden") << true;
+}
+
+// What the box draws once another control takes the focus: the selection in the highlight
+// colour, unless HideSelection says otherwise.
+void tst_VexilMemo::selectionShowsWithoutFocus() {
+    QFETCH(bool, hideSelection);
+    const auto highlighted = [this] {
+        const QImage image = memo->viewport()->grab().toImage();
+        const QRgb active = memo->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+        const QRgb inactive = memo->palette().color(QPalette::Inactive, QPalette::Highlight).rgb();
+        int pixels = 0;
+        for (int y = 0; y < memo->RowHeight(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                pixels += image.pixel(x, y) == active || image.pixel(x, y) == inactive;
+        return pixels;
+    };
+    memo->SetHideSelection(hideSelection);
+    memo->SetText("selected text");
+    memo->selectAll();
+    QVERIFY(highlighted() > 50);
+    next->setFocus();
+    QTRY_VERIFY(!memo->hasFocus());
+    if (hideSelection)
+        QCOMPARE(highlighted(), 0);
+    else
+        QVERIFY(highlighted() > 50);
+    QCOMPARE(memo->SelLength(), 13);
 }
 
 void tst_VexilMemo::textFollowsTheParentsFont() {

@@ -9,8 +9,8 @@ class tst_ViewEstimates : public QObject {
 private slots:
     void roundHalfEven_data();
     void roundHalfEven();
-    void centeredTopLine_data();
-    void centeredTopLine();
+    void centeredRow_data();
+    void centeredRow();
 };
 
 void tst_ViewEstimates::roundHalfEven_data() {
@@ -37,32 +37,25 @@ void tst_ViewEstimates::roundHalfEven() {
     QCOMPARE(RoundHalfEven(numerator, denominator), rounded);
 }
 
-void tst_ViewEstimates::centeredTopLine_data() {
-    QTest::addColumn<qint64>("line");
+void tst_ViewEstimates::centeredRow_data() {
     QTest::addColumn<int>("clientHeight");
     QTest::addColumn<int>("fontHeight");
-    QTest::addColumn<qint64>("top");
-    // 533 / 11 = 48.45: 48 rows, the line lands on row 23.
-    QTest::newRow("middle") << qint64(100) << 533 << -11 << qint64(77);
-    QTest::newRow("near the start") << qint64(10) << 533 << -11 << qint64(0);
-    QTest::newRow("line on row 23 exactly") << qint64(23) << 533 << -11 << qint64(0);
-    QTest::newRow("line on row 24") << qint64(24) << 533 << -11 << qint64(1);
-    QTest::newRow("5 rows: row 1") << qint64(10) << 55 << -11 << qint64(9);
-    QTest::newRow("7 rows: row 3") << qint64(10) << 77 << -11 << qint64(7);
-    QTest::newRow("one row: top") << qint64(10) << 11 << -11 << qint64(10);
-    QTest::newRow("no row: top") << qint64(10) << 5 << -11 << qint64(10);
-    QTest::newRow("cell height") << qint64(100) << 533 << 13 << qint64(81);
-    QTest::newRow("negative line") << qint64(-4) << 533 << -11 << qint64(0);
-    QTest::newRow("negative line, one row") << qint64(-4) << 11 << -11 << qint64(0);
-    QTest::newRow("huge line") << qint64(INT_MAX) << 533 << -11 << qint64(INT_MAX) - 23;
+    QTest::addColumn<int>("row");
+    // 533 / 11 = 48.45: 48 rows, half of them 24, so row 23.
+    QTest::newRow("48 rows") << 533 << -11 << 23;
+    QTest::newRow("5 rows: row 1, halves to even") << 55 << -11 << 1;
+    QTest::newRow("7 rows: row 3, halves to even") << 77 << -11 << 3;
+    QTest::newRow("two rows") << 22 << -11 << 0;
+    QTest::newRow("one row: top") << 11 << -11 << 0;
+    QTest::newRow("no row: top") << 5 << -11 << 0;
+    QTest::newRow("cell height") << 533 << 13 << 19;
 }
 
-void tst_ViewEstimates::centeredTopLine() {
-    QFETCH(qint64, line);
+void tst_ViewEstimates::centeredRow() {
     QFETCH(int, clientHeight);
     QFETCH(int, fontHeight);
-    QFETCH(qint64, top);
-    QCOMPARE(CenteredTopLine(line, clientHeight, fontHeight), top);
+    QFETCH(int, row);
+    QCOMPARE(CenteredRow(clientHeight, fontHeight), row);
 }
 
 QTEST_APPLESS_MAIN(tst_ViewEstimates)

@@ -1,0 +1,292 @@
+#include "controls/PlainTextBox.h"
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+std::string NumberedLines(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += "line " + std::to_string(i) + "\r\n";
+    return text;
+}
+
+} // namespace
+
+// The text box the lists are made of: what it shows of a text of any size, and the mouse, the
+// wheel, the keys that move by rows, input methods, drops and the save point.
+class tst_PlainTextBox : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void scrollBarReachesTheLastRow_data();
+    void scrollBarReachesTheLastRow();
+    void aLineOfManyPieces();
+    void pointsAndPositionsAgree();
+    void editsAboveTheViewKeepItsText();
+    void wheelScrollsRows();
+    void clickAndShiftClick();
+    void dragSelects();
+    void doubleAndTripleClick();
+    void upAndDownKeepTheColumn();
+    void homeAndEndOfWrappedRows();
+    void controlCharactersShow();
+    void inputMethodCommitsAndComposes();
+    void droppedText();
+    void modifiedFollowsTheSavePoint();
+    void aThousandTypedCharactersAreOneStep();
+
+private:
+    void SetText(const std::string &text) { box->ReplaceAll(text, 1); }
+    // A point a little into the character at position, in viewport coordinates.
+    QPoint Inside(std::size_t position) { return box->PointOf(position) + QPoint(1, 2); }
+    QWidget *viewport() const { return box->viewport(); }
+
+    std::unique_ptr<QWidget> window;
+    TPlainTextBox *box = nullptr;
+};
+
+void tst_PlainTextBox::init() {
+    window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(window.get());
+    box = new TPlainTextBox(window.get());
+    layout->addWidget(box);
+    window->resize(300, 240);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    box->setFocus();
+}
+
+void tst_PlainTextBox::cleanup() {
+    window.reset();
+}
+
+void tst_PlainTextBox::scrollBarReachesTheLastRow_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("short lines") << QString::fromStdString(NumberedLines(1000) + "last");
+    QTest::newRow("wrapped lines") << QString::fromStdString(NumberedLines(100)) +
+                                          QString("wrapped words ").repeated(40) + "\r\n" +
+                                          QString("last ").repeated(60);
+    QTest::newRow("one line of pieces") << QString("piece ").repeated(12000) + "last";
+}
+
+// Dragged to its end, the bar shows the last row of the text at the bottom of the view.
+void tst_PlainTextBox::scrollBarReachesTheLastRow() {
+    QFETCH(QString, text);
+    SetText(text.toStdString());
+    QScrollBar *bar = box->verticalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int bottom = box->PointOf(box->Buffer().Size()).y() + box->RowHeight();
+    QVERIFY2(bottom <= viewport()->height(), qPrintable(QString::number(bottom)));
+    QVERIFY(bottom > viewport()->height() - box->RowHeight());
+    // And back at the start, the first row is at the top.
+    bar->setValue(0);
+    QCOMPARE(box->PointOf(0).y(), 0);
+}
+
+void tst_PlainTextBox::aLineOfManyPieces() {
+    // Three megabytes in one line: it is shown in pieces, and the end can be reached and edited.
+    const std::string line(3 << 20, 'w');
+    SetText("first\r\n" + line + "\r\nlast");
+    QCOMPARE(box->Buffer().LineCount(), 3);
+    QVERIFY(box->verticalScrollBar()->maximum() > 100);
+    const std::size_t end = box->Buffer().LineEnd(1);
+    box->SetSelection(end, end);
+    const QPoint caret = box->PointOf(end);
+    QVERIFY(caret.y() >= 0 && caret.y() < viewport()->height());
+    QTest::keyClicks(box, "!");
+    QCOMPARE(box->Buffer().At(end), '!');
+    QCOMPARE(box->Buffer().LineCount(), 3);
+}
+
+void tst_PlainTextBox::pointsAndPositionsAgree() {
+    SetText(std::string("short\r\n") + std::string(300, 'x') +
+            " wrapped here and there\r\n\xC3\xA9t\xC3\xA9");
+    for (std::size_t position = 0; position < box->Buffer().Size(); ++position) {
+        if ((static_cast<unsigned char>(box->Buffer().At(position)) & 0xC0) == 0x80 ||
+            box->Buffer().At(position) == '\n')
+            continue;
+        QCOMPARE(box->PositionAt(Inside(position)), position);
+    }
+}
+
+void tst_PlainTextBox::editsAboveTheViewKeepItsText() {
+    SetText(NumberedLines(1000));
+    box->ScrollLineToRow(500, 0);
+    QCOMPARE(box->FirstVisibleLine(), 500);
+    box->ReplaceRange(0, 0, "new\r\nnew\r\n");
+    QCOMPARE(box->FirstVisibleLine(), 502);
+    box->ReplaceRange(0, box->Buffer().LineStart(12), "");
+    QCOMPARE(box->FirstVisibleLine(), 490);
+}
+
+void tst_PlainTextBox::wheelScrollsRows() {
+    SetText(NumberedLines(200));
+    const QPoint centre = viewport()->rect().center();
+    QWheelEvent wheel(centre, viewport()->mapToGlobal(centre), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &wheel);
+    QCOMPARE(box->FirstVisibleLine(), 2 * QApplication::wheelScrollLines());
+    QCOMPARE(box->verticalScrollBar()->value(), box->FirstVisibleLine());
+}
+
+void tst_PlainTextBox::clickAndShiftClick() {
+    SetText("one two\r\nthree four");
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, Inside(4));
+    QCOMPARE(box->Caret(), std::size_t(4));
+    QVERIFY(!box->hasSelectedText());
+    QTest::mouseClick(viewport(), Qt::LeftButton, Qt::ShiftModifier, Inside(15));
+    QCOMPARE(box->Anchor(), std::size_t(4));
+    QCOMPARE(box->Caret(), std::size_t(15));
+    QCOMPARE(box->selectedText(), QString("two\r\nthree "));
+}
+
+void tst_PlainTextBox::dragSelects() {
+    SetText("one two\r\nthree four");
+    QTest::mousePress(viewport(), Qt::LeftButton, {}, Inside(2));
+    QMouseEvent move(QEvent::MouseMove, Inside(12), viewport()->mapToGlobal(Inside(12)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &move);
+    QTest::mouseRelease(viewport(), Qt::LeftButton, {}, Inside(12));
+    QCOMPARE(box->selectedText(), QString("e two\r\nthr"));
+}
+
+void tst_PlainTextBox::doubleAndTripleClick() {
+    SetText("one two\r\nthree four");
+    QTest::mouseDClick(viewport(), Qt::LeftButton, {}, Inside(5));
+    QCOMPARE(box->selectedText(), QString("two"));
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, Inside(5));
+    QCOMPARE(box->selectedText(), QString("one two\r\n"));
+}
+
+void tst_PlainTextBox::upAndDownKeepTheColumn() {
+    SetText("abcdef\r\nab\r\nabcdef");
+    box->SetSelection(5, 5);
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->Caret(), std::size_t(10));
+    QTest::keyClick(box, Qt::Key_Down);
+    QCOMPARE(box->Caret(), std::size_t(17));
+    QTest::keyClick(box, Qt::Key_Up);
+    QTest::keyClick(box, Qt::Key_Up);
+    QCOMPARE(box->Caret(), std::size_t(5));
+}
+
+void tst_PlainTextBox::homeAndEndOfWrappedRows() {
+    const std::string line =
+        std::string("word ").append(std::string("many words ")).append(std::string(200, 'z'));
+    SetText("x\r\n" + line);
+    QVERIFY(box->RowsOfLine(1) > 1);
+    const std::size_t start = box->Buffer().LineStart(1);
+    box->SetSelection(start + 1, start + 1);
+    QTest::keyClick(box, Qt::Key_End);
+    // The caret stays on the first row, at its end.
+    const std::size_t end = box->Caret();
+    QVERIFY(end > start + 1 && end < box->Buffer().LineEnd(1));
+    QCOMPARE(box->PointOf(end).y(), box->PointOf(start).y());
+    QTest::keyClick(box, Qt::Key_Home);
+    QCOMPARE(box->Caret(), start);
+    // On the last row End goes to the end of the line.
+    box->SetSelection(box->Buffer().Size() - 1, box->Buffer().Size() - 1);
+    QTest::keyClick(box, Qt::Key_Home);
+    QVERIFY(box->Caret() > start);
+    QTest::keyClick(box, Qt::Key_End);
+    QCOMPARE(box->Caret(), box->Buffer().Size());
+}
+
+void tst_PlainTextBox::controlCharactersShow() {
+    // A NUL or another control character takes room as a visible sign; a tab as a tab.
+    SetText(std::string("ab\r\na\0b\r\na\x01"
+                        "b",
+                        12));
+    QVERIFY(box->PointOf(box->Buffer().LineEnd(1)).x() >
+            box->PointOf(box->Buffer().LineEnd(0)).x());
+    QVERIFY(box->PointOf(box->Buffer().LineEnd(2)).x() >
+            box->PointOf(box->Buffer().LineEnd(0)).x());
+    QCOMPARE(box->Buffer().LineCount(), 3);
+}
+
+void tst_PlainTextBox::inputMethodCommitsAndComposes() {
+    SetText("ab");
+    box->SetSelection(1, 1);
+    QInputMethodEvent compose(QString::fromUtf8("\xE3\x81\x8B"), {});
+    QApplication::sendEvent(box, &compose);
+    // Composed text shows, but is not in the text yet.
+    QVERIFY(box->Buffer().Text() == "ab");
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("\xE3\x81\x8C"));
+    QApplication::sendEvent(box, &commit);
+    QVERIFY(box->Buffer().Text() == "a\xE3\x81\x8C"
+                                    "b");
+    QCOMPARE(box->Caret(), std::size_t(4));
+    QCOMPARE(static_cast<QWidget *>(box)->inputMethodQuery(Qt::ImCursorPosition).toInt(), 2);
+}
+
+void tst_PlainTextBox::droppedText() {
+    SetText("one two");
+    QMimeData text;
+    text.setText("X\nY");
+    QDragEnterEvent enter(Inside(4), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(Inside(4)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &drop);
+    QVERIFY(drop.isAccepted());
+    QVERIFY(box->Buffer().Text() == "one X\r\nYtwo");
+    // A list of files is no text to insert.
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile("/tmp/a.txt")});
+    QDragEnterEvent fileEnter(Inside(0), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &fileEnter);
+    QVERIFY(!fileEnter.isAccepted());
+    QDropEvent fileDrop(QPointF(Inside(0)), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &fileDrop);
+    QVERIFY(box->Buffer().Text() == "one X\r\nYtwo");
+}
+
+void tst_PlainTextBox::modifiedFollowsTheSavePoint() {
+    QSignalSpy changes(box, &TPlainTextBox::ModifiedChanged);
+    QVERIFY(!box->Modified());
+    QTest::keyClicks(box, "ab");
+    QVERIFY(box->Modified());
+    QCOMPARE(changes.count(), 1);
+    box->SetModified(false);
+    QVERIFY(!box->Modified());
+    QTest::keyClicks(box, "c");
+    QVERIFY(box->Modified());
+    box->undo();
+    QVERIFY(!box->Modified());
+    QCOMPARE(changes.count(), 4);
+    SetText("other");
+    QVERIFY(box->Modified());
+    box->undo();
+    QVERIFY(!box->Modified());
+    box->SetModified(true);
+    QVERIFY(box->Modified());
+    QCOMPARE(changes.last().first().toBool(), true);
+}
+
+void tst_PlainTextBox::aThousandTypedCharactersAreOneStep() {
+    SetText("");
+    box->undo();
+    QTest::keyClicks(box, QString("typed ").repeated(170));
+    QCOMPARE(box->Buffer().Size(), std::size_t(1020));
+    box->undo();
+    QCOMPARE(box->Buffer().Size(), std::size_t(0));
+    QVERIFY(!box->isUndoAvailable());
+}
+
+QTEST_MAIN(tst_PlainTextBox)
+#include "tst_plaintextbox.moc"

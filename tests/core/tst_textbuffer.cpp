@@ -1,0 +1,287 @@
+#include "core/TextBuffer.h"
+
+#include <QtTest>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Where each line of text starts: at 0 and after every LF.
+std::vector<std::size_t> LineStartsOf(const std::string &text) {
+    std::vector<std::size_t> starts{0};
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n')
+            starts.push_back(i + 1);
+    }
+    return starts;
+}
+
+// UTF-16 units of the valid UTF-8 text before position, as QString counts them.
+std::int64_t UnitsBefore(const std::string &text, std::size_t position) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(position)).size();
+}
+
+bool IsCharacterStart(const std::string &text, std::size_t position) {
+    if (position == 0 || position >= text.size())
+        return true;
+    if (text[position - 1] == '\r' && text[position] == '\n')
+        return false;
+    return (static_cast<unsigned char>(text[position]) & 0xC0) != 0x80;
+}
+
+// Items of one to three pieces over ASCII, two-, three- and four-byte characters, each ended by
+// CR LF, with now and then none.
+std::string RandomText(std::mt19937 &rng, int maxLines) {
+    static const char *const Pieces[] = {"a", "bc", "é", "€", "😀", " ", "x\ty"};
+    std::string text;
+    const int lines = static_cast<int>(rng() % static_cast<unsigned>(maxLines + 1));
+    for (int i = 0; i < lines; ++i) {
+        const int pieces = static_cast<int>(rng() % 4);
+        for (int k = 0; k < pieces; ++k)
+            text += Pieces[rng() % std::size(Pieces)];
+        if (i + 1 < lines || rng() % 2)
+            text += "\r\n";
+    }
+    return text;
+}
+
+// A random position of text that starts a character.
+std::size_t RandomBoundary(std::mt19937 &rng, const std::string &text) {
+    std::size_t position = rng() % (text.size() + 1);
+    while (!IsCharacterStart(text, position))
+        --position;
+    return position;
+}
+
+} // namespace
+
+// The text of a list editor: its bytes, line starts and UTF-16 positions through every edit.
+class tst_TextBuffer : public QObject {
+    Q_OBJECT
+
+private slots:
+    void lines_data();
+    void lines();
+    void lineOf_data();
+    void lineOf();
+    void randomEditsKeepBytesAndLines();
+    void unitPositions();
+    void unitPositionsOverManyBlocks();
+    void positionOfUnitsRoundsInsideCharacters_data();
+    void positionOfUnitsRoundsInsideCharacters();
+    void viewAcrossTheGap();
+    void assignTakesTheTextOverWithoutACopy();
+    void releaseAndSwap();
+    void countUtf16Units_data();
+    void countUtf16Units();
+
+private:
+    void CompareWithModel(const TTextBuffer &buffer, const std::string &model);
+};
+
+void tst_TextBuffer::CompareWithModel(const TTextBuffer &buffer, const std::string &model) {
+    QCOMPARE(buffer.Size(), model.size());
+    QVERIFY(buffer.Text() == model);
+    const std::vector<std::size_t> starts = LineStartsOf(model);
+    QCOMPARE(buffer.LineCount(), static_cast<int>(starts.size()));
+    for (std::size_t line = 0; line < starts.size(); ++line)
+        QCOMPARE(buffer.LineStart(static_cast<int>(line)), starts[line]);
+    QCOMPARE(buffer.LineStart(buffer.LineCount()), model.size());
+}
+
+void tst_TextBuffer::lines_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QList<int>>("starts");
+    QTest::addColumn<QList<int>>("ends");
+    QTest::newRow("empty") << QByteArray() << QList<int>{0} << QList<int>{0};
+    QTest::newRow("one line") << QByteArray("abc") << QList<int>{0} << QList<int>{3};
+    QTest::newRow("final break") << QByteArray("ab\r\n") << QList<int>{0, 4} << QList<int>{2, 4};
+    QTest::newRow("two breaks") << QByteArray("a\r\n\r\nb") << QList<int>{0, 3, 5}
+                                << QList<int>{1, 3, 6};
+    QTest::newRow("lone LF") << QByteArray("a\nb") << QList<int>{0, 2} << QList<int>{1, 3};
+    QTest::newRow("lone CR is no break") << QByteArray("a\rb") << QList<int>{0} << QList<int>{3};
+}
+
+void tst_TextBuffer::lines() {
+    QFETCH(QByteArray, text);
+    QFETCH(QList<int>, starts);
+    QFETCH(QList<int>, ends);
+    const TTextBuffer buffer(text.toStdString());
+    QCOMPARE(buffer.LineCount(), starts.size());
+    for (int line = 0; line < starts.size(); ++line) {
+        QCOMPARE(int(buffer.LineStart(line)), starts[line]);
+        QCOMPARE(int(buffer.LineEnd(line)), ends[line]);
+    }
+}
+
+void tst_TextBuffer::lineOf_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("line");
+    // "ab" CR LF "cd" CR LF
+    QTest::newRow("start") << 0 << 0;
+    QTest::newRow("before CR") << 2 << 0;
+    QTest::newRow("between CR and LF") << 3 << 0;
+    QTest::newRow("start of line 1") << 4 << 1;
+    QTest::newRow("end of the text") << 8 << 2;
+    QTest::newRow("past the end") << 100 << 2;
+}
+
+void tst_TextBuffer::lineOf() {
+    QFETCH(int, position);
+    QFETCH(int, line);
+    const TTextBuffer buffer(std::string("ab\r\ncd\r\n"));
+    QCOMPARE(buffer.LineOf(std::size_t(position)), line);
+}
+
+// Edits at random places, of random sizes, against a plain string: the bytes and every line
+// start agree after each one, and line lookups agree at random positions.
+void tst_TextBuffer::randomEditsKeepBytesAndLines() {
+    for (unsigned seed = 1; seed <= 60; ++seed) {
+        std::mt19937 rng(seed);
+        std::string model = RandomText(rng, 40);
+        TTextBuffer buffer(model);
+        for (int edit = 0; edit < 120; ++edit) {
+            std::size_t start = RandomBoundary(rng, model);
+            std::size_t end = RandomBoundary(rng, model);
+            if (start > end)
+                std::swap(start, end);
+            if (rng() % 3 == 0)
+                end = start;
+            const std::string inserted = rng() % 4 == 0 ? std::string() : RandomText(rng, 5);
+            model.replace(start, end - start, inserted);
+            buffer.Replace(start, end, inserted);
+            if (edit % 10 == 0 || seed < 5)
+                CompareWithModel(buffer, model);
+            const std::size_t probe = rng() % (model.size() + 1);
+            const std::vector<std::size_t> starts = LineStartsOf(model);
+            const auto expected =
+                std::upper_bound(starts.begin(), starts.end(), probe) - starts.begin() - 1;
+            QCOMPARE(buffer.LineOf(probe), int(expected));
+        }
+        CompareWithModel(buffer, model);
+    }
+}
+
+void tst_TextBuffer::unitPositions() {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        std::string model = RandomText(rng, 30);
+        TTextBuffer buffer(model);
+        for (int edit = 0; edit < 30; ++edit) {
+            const std::size_t at = RandomBoundary(rng, model);
+            const std::string inserted = RandomText(rng, 3);
+            model.insert(at, inserted);
+            buffer.Replace(at, at, inserted);
+            const std::size_t probe = RandomBoundary(rng, model);
+            const std::int64_t units = UnitsBefore(model, probe);
+            QCOMPARE(buffer.UnitsAt(probe), units);
+            QCOMPARE(buffer.PositionOfUnits(units, TRound::Down), probe);
+            QCOMPARE(buffer.PositionOfUnits(units, TRound::Up), probe);
+        }
+    }
+}
+
+// Positions far into a text of many blocks of lines, and after edits that change the blocks
+// before them.
+void tst_TextBuffer::unitPositionsOverManyBlocks() {
+    std::string model;
+    for (int i = 0; i < 5000; ++i)
+        model += (i % 3 ? "line " : "ligne é😀 ") + std::to_string(i) + "\r\n";
+    TTextBuffer buffer(model);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 20; ++round) {
+        const std::size_t probe = RandomBoundary(rng, model);
+        QCOMPARE(buffer.UnitsAt(probe), UnitsBefore(model, probe));
+        QCOMPARE(buffer.PositionOfUnits(UnitsBefore(model, probe), TRound::Down), probe);
+        // An edit in an early block moves every later position.
+        const std::size_t at = RandomBoundary(rng, model.substr(0, model.size() / 4));
+        const std::string inserted = round % 2 ? "€\r\n😀" : "\r\n\r\n";
+        model.insert(at, inserted);
+        buffer.Replace(at, at, inserted);
+    }
+    QCOMPARE(buffer.UnitsAt(model.size()), UnitsBefore(model, model.size()));
+}
+
+void tst_TextBuffer::positionOfUnitsRoundsInsideCharacters_data() {
+    QTest::addColumn<int>("units");
+    QTest::addColumn<int>("down");
+    QTest::addColumn<int>("up");
+    // "a" U+1F600 (two units, four bytes) CR LF "b"
+    QTest::newRow("before the pair") << 1 << 1 << 1;
+    QTest::newRow("inside the pair") << 2 << 1 << 5;
+    QTest::newRow("after the pair") << 3 << 5 << 5;
+    QTest::newRow("between CR and LF") << 4 << 5 << 7;
+    QTest::newRow("after the break") << 5 << 7 << 7;
+    QTest::newRow("negative") << -3 << 0 << 0;
+    QTest::newRow("past the end") << 99 << 8 << 8;
+}
+
+void tst_TextBuffer::positionOfUnitsRoundsInsideCharacters() {
+    QFETCH(int, units);
+    QFETCH(int, down);
+    QFETCH(int, up);
+    const TTextBuffer buffer(std::string("a\xF0\x9F\x98\x80\r\nb"));
+    QCOMPARE(int(buffer.PositionOfUnits(units, TRound::Down)), down);
+    QCOMPARE(int(buffer.PositionOfUnits(units, TRound::Up)), up);
+}
+
+void tst_TextBuffer::viewAcrossTheGap() {
+    TTextBuffer buffer(std::string("0123456789"));
+    buffer.Replace(5, 5, "ab");
+    // The gap now stands after "01234ab"; views on either side and across it.
+    QVERIFY(buffer.View(0, 3) == "012");
+    QVERIFY(buffer.View(8, 12) == "6789");
+    QVERIFY(buffer.View(3, 9) == "34ab56");
+    QCOMPARE(buffer.At(5), 'a');
+    QCOMPARE(buffer.At(11), '9');
+    QVERIFY(buffer.View(10, 100) == "89");
+    QVERIFY(buffer.View(7, 3).empty());
+}
+
+void tst_TextBuffer::assignTakesTheTextOverWithoutACopy() {
+    std::string text(1 << 20, 'x');
+    text[1000] = '\n';
+    const char *const bytes = text.data();
+    TTextBuffer buffer(std::move(text));
+    QCOMPARE(buffer.Text().data(), bytes);
+    QCOMPARE(buffer.LineCount(), 2);
+    // The first edit uses the room behind the text.
+    buffer.Replace(buffer.Size(), buffer.Size(), "\r\nend");
+    QCOMPARE(buffer.LineCount(), 3);
+    QVERIFY(buffer.View(buffer.LineStart(2), buffer.Size()) == "end");
+}
+
+void tst_TextBuffer::releaseAndSwap() {
+    TTextBuffer first(std::string("one\r\ntwo"));
+    first.Replace(0, 0, "zero\r\n");
+    TTextBuffer second(std::string("x"));
+    first.Swap(second);
+    QVERIFY(first.Text() == "x");
+    QCOMPARE(second.LineCount(), 3);
+    QCOMPARE(second.Release(), std::string("zero\r\none\r\ntwo"));
+    QCOMPARE(second.Size(), std::size_t(0));
+    QCOMPARE(second.LineCount(), 1);
+}
+
+void tst_TextBuffer::countUtf16Units_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("units");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("ASCII, longer than a word") << QByteArray("abcdefghijk") << 11;
+    QTest::newRow("two-byte") << QByteArray("\xC3\xA9\xC3\xA9") << 2;
+    QTest::newRow("three-byte") << QByteArray("\xE2\x82\xAC") << 1;
+    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80") << 2;
+    QTest::newRow("mixed across words") << QByteArray("abcdefg\xF0\x9F\x98\x80hij\xC3\xA9") << 13;
+}
+
+void tst_TextBuffer::countUtf16Units() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, units);
+    QCOMPARE(CountUtf16Units({bytes.constData(), std::size_t(bytes.size())}), units);
+    QCOMPARE(QString::fromUtf8(bytes).size(), units);
+}
+
+QTEST_APPLESS_MAIN(tst_TextBuffer)
+#include "tst_textbuffer.moc"
