@@ -71,7 +71,9 @@ void ShowProgress(TfrmTwinsift &form, int rightIndex, TProgressPace &pace) {
 void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer &sinceStart) {
     TLineList &left = form.lboxLeft->Lines();
     TScintillaLines &log = form.Log->Lines();
-    TDuplicateSearch search(left.Utf8(), form.lboxRight->Lines().Utf8(), caseSensitive);
+    const TLineList &right = form.lboxRight->Lines();
+    TDuplicateSearch search(left.Utf8(), left.LineBreaks(), right.Utf8(), right.LineBreaks(),
+                            caseSensitive);
     TProgressPace pace(form.SearchProgressInterval);
     try {
         for (int j = 0; !search.Finished(); j += ProgressStep) {

@@ -106,6 +106,10 @@ std::string_view TLineList::Utf8() const {
     return FBox.Buffer().Text();
 }
 
+std::span<const std::uint32_t> TLineList::LineBreaks() const {
+    return FBox.Buffer().LineBreaks();
+}
+
 void TLineList::ReplaceUtf8(std::string text) {
     BeginUpdate();
     FSwappedFormat = FFileFormat;

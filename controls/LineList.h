@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,6 +47,8 @@ public:
 
     // The text's UTF-8 bytes with CR LF line breaks; valid until the next change.
     std::string_view Utf8() const;
+    // The offset in Utf8() just past every line break; valid until the next change.
+    std::span<const std::uint32_t> LineBreaks() const;
     // Replaces the whole text with UTF-8 text already using CR LF line breaks; one undo step.
     void ReplaceUtf8(std::string text);
     void ReplaceUtf8(std::string_view text) { ReplaceUtf8(std::string(text)); }

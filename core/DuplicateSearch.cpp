@@ -5,200 +5,420 @@
 #include "core/LineBreakScan.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <memory>
 #include <stdexcept>
+#include <thread>
+#include <utility>
 
 namespace {
 
-constexpr uint32_t NoNext = 0xFFFFFFFFU;
-constexpr uint32_t Deleted = 0xFFFFFFFEU;
-constexpr uint32_t EmptySlot = 0xFFFFFFFFU;
-// Set in a slot's head when every left item of that text is deleted; the index still names one
-// of them, so the slot's text stays comparable.
-constexpr uint32_t Exhausted = 0x80000000U;
-constexpr size_t MaxLeftItems = Exhausted - 1;
-// Left items hashed ahead of their insertion into the index.
-constexpr size_t IndexLookahead = 16;
+// Left and right items of a list: positions below 2^31, so that an outcome has a bit to spare.
+constexpr std::size_t MaxItems = 0x7FFFFFF0U;
+// Left items per partition, about: the index of so many fits the cache.
+constexpr std::size_t PartitionItems = 8192;
+// Items below which one thread does all the work.
+constexpr std::size_t ThreadedItems = 200000;
+// Items looked ahead of their use, so that their texts are on the way from memory.
+constexpr std::size_t Ahead = 16;
+
+constexpr std::uint32_t NoNext = 0xFFFFFFFFU;
+constexpr std::uint32_t EmptySlot = 0xFFFFFFFFU;
+// Set in a slot's head when every left item of that hash is deleted; the head still names one
+// of them.
+constexpr std::uint32_t Exhausted = 0x80000000U;
+
+// An item sorted into its partition, with the two halves of its hash.
+struct TEntry {
+    std::uint32_t Index;
+    std::uint32_t Low;
+    std::uint32_t High;
+};
+
+struct TSlot {
+    std::uint32_t Low;
+    // The topmost remaining left item of the slot's hash, as a position in the partition;
+    // flagged Exhausted when none remains.
+    std::uint32_t Head;
+};
+
+// A buffer of count elements, left unwritten, on 2 MB pages where it is large.
+template <typename T> std::unique_ptr<T[]> HugeArray(std::size_t count) {
+    std::unique_ptr<T[]> array(new T[count]);
+    AdviseHugePages(array.get(), count * sizeof(T));
+    return array;
+}
+
+// Runs work(thread) on threads threads and waits for all; an error of any of them is raised
+// here once all have ended.
+template <typename Work> void OnThreads(unsigned threads, Work &&work) {
+    if (threads <= 1) {
+        work(0U);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(threads);
+    std::vector<std::thread> running;
+    running.reserve(threads - 1);
+    for (unsigned t = 1; t < threads; ++t)
+        running.emplace_back([&, t] {
+            try {
+                work(t);
+            } catch (...) {
+                errors[t] = std::current_exception();
+            }
+        });
+    try {
+        work(0U);
+    } catch (...) {
+        errors[0] = std::current_exception();
+    }
+    for (std::thread &thread : running)
+        thread.join();
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
+}
+
+} // namespace
+
+// Items.
+
+TDuplicateSearch::TItems::TItems(std::string_view text, std::span<const std::uint32_t> breaks)
+    : FText(text)
+    , FBreaks(breaks) {
+    if (text.size() > UINT32_MAX)
+        throw std::length_error("The list is too long to search.");
+    const bool lastLineEmpty = breaks.empty() ? text.empty() : breaks.back() == text.size();
+    FCount = breaks.size() + (lastLineEmpty ? 0 : 1);
+}
+
+TDuplicateSearch::TItems::TItems(std::string_view text)
+    : FText(text) {
+    if (text.size() > UINT32_MAX)
+        throw std::length_error("The list is too long to search.");
+    FOwnBreaks.reserve(text.size() / 16 + 1);
+    const char *const begin = text.data();
+    const char *const end = begin + text.size();
+    for (const char *p = FindLineBreak(begin, end); p < end; p = FindLineBreak(p, end)) {
+        p = SkipLineBreak(p, end);
+        FOwnBreaks.push_back(static_cast<std::uint32_t>(p - begin));
+    }
+    FBreaks = FOwnBreaks;
+    const bool lastLineEmpty = FBreaks.empty() ? text.empty() : FBreaks.back() == text.size();
+    FCount = FBreaks.size() + (lastLineEmpty ? 0 : 1);
+}
+
+// The search.
+
+namespace {
+
+using TItems = TDuplicateSearch::TItems;
+
+// The items of one side, hashed and placed in partitions by the top bits of their hashes, the
+// items of a partition in the order of the list.
+template <bool Fold> class TPartitioned {
+public:
+    TPartitioned(const TItems &items, unsigned bits, std::uint64_t hashBits, unsigned threads)
+        : FPartitions(std::size_t{1} << bits)
+        , FEntries(HugeArray<TEntry>(items.Count()))
+        , FFirst(FPartitions + 1, 0) {
+        const std::size_t count = items.Count();
+        const char *const data = items.Data();
+        const char *const end = data + items.Text().size();
+        const auto hashOf = [&](std::size_t i) {
+            const std::size_t start = items.Start(i);
+            return HashItem<Fold>(data + start, items.End(i) - start, end) & hashBits;
+        };
+        const auto partitionOf = [bits](std::uint64_t hash) {
+            return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - bits));
+        };
+        // Each thread takes a run of items; its items go into every partition after those of
+        // the threads before it, so each partition keeps the order of the list. The items are
+        // hashed twice, once to count them and once to place them: cheaper than keeping every
+        // hash in memory.
+        std::vector<std::vector<std::size_t>> next(threads, std::vector<std::size_t>(FPartitions));
+        const auto range = [count, threads](unsigned t) {
+            return std::pair<std::size_t, std::size_t>{count * t / threads,
+                                                       count * (t + 1) / threads};
+        };
+        OnThreads(threads, [&](unsigned t) {
+            const auto [from, to] = range(t);
+            for (std::size_t i = from; i < to; ++i)
+                ++next[t][partitionOf(hashOf(i))];
+        });
+        std::size_t position = 0;
+        for (std::size_t p = 0; p < FPartitions; ++p) {
+            FFirst[p] = position;
+            for (unsigned t = 0; t < threads; ++t)
+                position += std::exchange(next[t][p], position);
+        }
+        FFirst[FPartitions] = position;
+        OnThreads(threads, [&](unsigned t) {
+            const auto [from, to] = range(t);
+            for (std::size_t i = from; i < to; ++i) {
+                const std::uint64_t hash = hashOf(i);
+                FEntries[next[t][partitionOf(hash)]++] = {static_cast<std::uint32_t>(i),
+                                                          static_cast<std::uint32_t>(hash),
+                                                          static_cast<std::uint32_t>(hash >> 32)};
+            }
+        });
+    }
+
+    std::size_t Partitions() const { return FPartitions; }
+    const TEntry *Begin(std::size_t partition) const { return &FEntries[FFirst[partition]]; }
+    std::size_t Size(std::size_t partition) const {
+        return FFirst[partition + 1] - FFirst[partition];
+    }
+    std::size_t Largest() const {
+        std::size_t largest = 0;
+        for (std::size_t p = 0; p < FPartitions; ++p)
+            largest = std::max(largest, Size(p));
+        return largest;
+    }
+
+private:
+    std::size_t FPartitions;
+    std::unique_ptr<TEntry[]> FEntries;
+    std::vector<std::size_t> FFirst;
+};
+
+// Searches the right items of a partition among its left items, with memory of its own that it
+// keeps from one partition to the next. Items are equal when their hashes are, and with
+// CompareTexts only when their texts are too.
+template <bool Fold, bool CompareTexts> class TPartitionSearch {
+public:
+    TPartitionSearch(const TItems &left, const TItems &right, std::size_t largest)
+        : FLeftItems(left)
+        , FRightItems(right) {
+        FSlots.reserve(std::bit_ceil(std::max<std::size_t>(16, 2 * largest)));
+        FNext.reserve(largest);
+    }
+
+    void Run(const TEntry *lefts, std::size_t leftCount, const TEntry *rights,
+             std::size_t rightCount, std::uint32_t *outcomes) {
+        Index(lefts, leftCount);
+        for (std::size_t k = 0; k < rightCount; ++k) {
+            if (k + Ahead < rightCount)
+                __builtin_prefetch(&outcomes[rights[k + Ahead].Index], 1);
+            outcomes[rights[k].Index] = Take(rights[k]);
+        }
+    }
+
+private:
+    bool Equal(const TEntry &a, const TItems &aItems, const TEntry &b) const {
+        if (a.Low != b.Low || a.High != b.High)
+            return false;
+        if constexpr (CompareTexts) {
+            const std::string_view x = aItems.Item(a.Index);
+            const std::string_view y = FLeftItems.Item(b.Index);
+            return x.size() == y.size() &&
+                   EqualItems<Fold>(x.data(), aItems.Data() + aItems.Text().size(), y.data(),
+                                    FLeftItems.Data() + FLeftItems.Text().size(), x.size());
+        }
+        return true;
+    }
+
+    // From the last left item to the first, so that each chain of equal items runs down the
+    // list.
+    void Index(const TEntry *lefts, std::size_t count) {
+        FLefts = lefts;
+        const std::size_t size = std::bit_ceil(std::max<std::size_t>(16, 2 * count));
+        FSlots.assign(size, {0, EmptySlot});
+        FNext.assign(count, NoNext);
+        const std::size_t mask = size - 1;
+        for (std::size_t k = count; k-- > 0;) {
+            const TEntry &item = lefts[k];
+            for (std::size_t s = item.Low & mask;; s = (s + 1) & mask) {
+                TSlot &slot = FSlots[s];
+                if (slot.Head == EmptySlot) {
+                    slot = {item.Low, static_cast<std::uint32_t>(k)};
+                    break;
+                }
+                if (slot.Low == item.Low && Equal(item, FLeftItems, lefts[slot.Head])) {
+                    FNext[k] = slot.Head;
+                    slot.Head = static_cast<std::uint32_t>(k);
+                    break;
+                }
+            }
+        }
+    }
+
+    std::uint32_t Take(const TEntry &item) {
+        const std::size_t mask = FSlots.size() - 1;
+        for (std::size_t s = item.Low & mask;; s = (s + 1) & mask) {
+            TSlot &slot = FSlots[s];
+            if (slot.Head == EmptySlot)
+                return 0xFFFFFFFFU;
+            const std::uint32_t head = slot.Head & ~Exhausted;
+            if (slot.Low != item.Low || !Equal(item, FRightItems, FLefts[head]))
+                continue;
+            if (slot.Head & Exhausted)
+                return Exhausted | FLefts[head].Index;
+            slot.Head = FNext[head] == NoNext ? (head | Exhausted) : FNext[head];
+            return FLefts[head].Index;
+        }
+    }
+
+    const TItems &FLeftItems;
+    const TItems &FRightItems;
+    const TEntry *FLefts = nullptr;
+    std::vector<TSlot> FSlots;
+    std::vector<std::uint32_t> FNext;
+};
+
+unsigned ThreadsFor(std::size_t items) {
+    if (items < ThreadedItems)
+        return 1;
+    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
+}
+
+template <bool Fold, bool CompareTexts>
+void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
+              std::uint32_t *outcomes) {
+    unsigned bits = 0;
+    while ((left.Count() >> bits) > PartitionItems && bits < 20)
+        ++bits;
+    const unsigned threads = ThreadsFor(left.Count() + right.Count());
+    const TPartitioned<Fold> lefts(left, bits, hashBits, threads);
+    const TPartitioned<Fold> rights(right, bits, hashBits, threads);
+    const std::size_t largest = lefts.Largest();
+    std::atomic<std::size_t> nextPartition{0};
+    OnThreads(threads, [&](unsigned) {
+        TPartitionSearch<Fold, CompareTexts> search(left, right, largest);
+        for (std::size_t p = nextPartition++; p < lefts.Partitions(); p = nextPartition++)
+            search.Run(lefts.Begin(p), lefts.Size(p), rights.Begin(p), rights.Size(p), outcomes);
+    });
+}
 
 } // namespace
 
 TDuplicateSearch::TDuplicateSearch(std::string_view left, std::string_view right,
-                                   bool caseSensitive)
+                                   bool caseSensitive, std::uint64_t hashBits)
     : FLeft(left)
     , FRight(right)
+    , FFold(!caseSensitive)
+    , FHashBits(hashBits) {
+    Start();
+}
+
+TDuplicateSearch::TDuplicateSearch(std::string_view left, std::span<const std::uint32_t> leftBreaks,
+                                   std::string_view right,
+                                   std::span<const std::uint32_t> rightBreaks, bool caseSensitive)
+    : FLeft(left, leftBreaks)
+    , FRight(right, rightBreaks)
     , FFold(!caseSensitive) {
-    if (FLeft.size() > UINT32_MAX)
+    Start();
+}
+
+void TDuplicateSearch::Start() {
+    if (FLeft.Count() > MaxItems || FRight.Count() > MaxItems)
         throw std::length_error("The list is too long to search.");
-    SplitLeft();
-    if (FFold)
-        Index<true>();
-    else
-        Index<false>();
+    Solve(false);
+    FDeleted.assign((FLeft.Count() + 63) / 64, 0);
     // The deleted items can never outgrow every left item with a CR LF, and the caller's lines
     // are few; untouched capacity costs no memory.
-    FLog.reserve(FLeft.size() + 2 * FItems.size() + 256);
+    FLog.reserve(FLeft.Text().size() + 2 * FLeft.Count() + 256);
     AdviseHugePages(FLog.data(), FLog.capacity());
 }
 
-void TDuplicateSearch::SplitLeft() {
-    FItems.reserve(static_cast<size_t>(std::count(FLeft.begin(), FLeft.end(), '\n')) + 1);
-    AdviseHugePages(FItems.data(), FItems.capacity() * sizeof(TLeftItem));
-    const char *const begin = FLeft.data();
-    const char *const end = begin + FLeft.size();
-    for (const char *p = begin; p < end;) {
-        const char *lineEnd = FindLineBreak(p, end);
-        if (FItems.size() >= MaxLeftItems)
-            throw std::length_error("The list is too long to search.");
-        FItems.push_back(
-            {static_cast<uint32_t>(p - begin), static_cast<uint32_t>(lineEnd - p), NoNext});
-        p = SkipLineBreak(lineEnd, end);
+void TDuplicateSearch::Solve(bool compareTexts) {
+    if (FOutcomes.empty()) {
+        FOutcomes.reserve(FRight.Count());
+        AdviseHugePages(FOutcomes.data(), FRight.Count() * sizeof(std::uint32_t));
+        FOutcomes.resize(FRight.Count());
     }
-}
-
-template <bool Fold> void TDuplicateSearch::Index() {
-    const size_t count = FItems.size();
-    const size_t capacity = std::bit_ceil(std::max<size_t>(16, count + count / 2 + 1));
-    FSlotBits = static_cast<unsigned>(std::countr_zero(capacity));
-    FSlots.reserve(capacity);
-    AdviseHugePages(FSlots.data(), capacity * sizeof(TSlot));
-    FSlots.assign(capacity, {0, EmptySlot});
-    const char *const text = FLeft.data();
-    const char *const end = text + FLeft.size();
-    // From the bottom up, so that pushing each index in front leaves every chain in increasing
-    // order. Each item is hashed, and its slot fetched, a few items before it is inserted.
-    uint64_t hashes[IndexLookahead];
-    for (size_t step = 0; step < count + IndexLookahead; ++step) {
-        if (step >= IndexLookahead)
-            Insert<Fold>(count - 1 - (step - IndexLookahead), hashes[step % IndexLookahead]);
-        if (step < count) {
-            const TLeftItem &item = FItems[count - 1 - step];
-            hashes[step % IndexLookahead] = HashItem<Fold>(text + item.start, item.length, end);
-            __builtin_prefetch(&FSlots[FirstSlot(hashes[step % IndexLookahead])]);
-        }
-    }
-}
-
-template <bool Fold> void TDuplicateSearch::Insert(size_t index, uint64_t hash) {
-    const size_t mask = FSlots.size() - 1;
-    const char *const text = FLeft.data();
-    const char *const end = text + FLeft.size();
-    TLeftItem &item = FItems[index];
-    const auto tag = static_cast<uint32_t>(hash);
-    for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
-        TSlot &slot = FSlots[s];
-        if (slot.head == EmptySlot) {
-            slot = {tag, static_cast<uint32_t>(index)};
-            return;
-        }
-        const TLeftItem &other = FItems[slot.head];
-        if (slot.tag == tag && other.length == item.length &&
-            EqualItems<Fold>(text + item.start, end, text + other.start, end, item.length)) {
-            item.next = slot.head;
-            slot.head = static_cast<uint32_t>(index);
-            return;
-        }
-    }
-}
-
-void TDuplicateSearch::Advance(size_t count) {
+    std::uint32_t *const outcomes = FOutcomes.data();
     if (FFold)
-        Search<true>(count);
+        compareTexts ? SolveAll<true, true>(FLeft, FRight, FHashBits, outcomes)
+                     : SolveAll<true, false>(FLeft, FRight, FHashBits, outcomes);
     else
-        Search<false>(count);
+        compareTexts ? SolveAll<false, true>(FLeft, FRight, FHashBits, outcomes)
+                     : SolveAll<false, false>(FLeft, FRight, FHashBits, outcomes);
+    FTextsCompared = compareTexts;
 }
 
-// Each right item needs its slot, then the left item the slot names, then that item's text: three
-// dependent reads from memory. Right items are read ahead in batches, and each of those reads is
-// started for the whole batch before any is used, so that the waits overlap.
-template <bool Fold> void TDuplicateSearch::Search(size_t count) {
-    for (; count > 0; --count) {
-        if (FAheadCount == FAheadUsed) {
-            if (FReadPos >= FRight.size())
-                return;
-            ReadAhead<Fold>();
-        }
-        SearchItem<Fold>(FAhead[FAheadUsed++]);
-        ++FRightDone;
-    }
+bool TDuplicateSearch::Equal(std::string_view a, std::string_view b) const {
+    if (a.size() != b.size())
+        return false;
+    return FFold ? EqualItems<true>(a.data(), a.data() + a.size(), b.data(), b.data() + b.size(),
+                                    a.size())
+                 : a == b;
 }
 
-template <bool Fold> void TDuplicateSearch::ReadAhead() {
-    const char *const begin = FRight.data();
-    const char *const end = begin + FRight.size();
-    const char *p = begin + FReadPos;
-    size_t count = 0;
-    for (; count < Lookahead && p < end; ++count) {
-        const char *const itemEnd = FindLineBreak(p, end);
-        const auto length = static_cast<size_t>(itemEnd - p);
-        const uint64_t hash = HashItem<Fold>(p, length, end);
-        __builtin_prefetch(&FSlots[FirstSlot(hash)]);
-        FAhead[count] = {p, length, hash};
-        p = SkipLineBreak(itemEnd, end);
-    }
-    FReadPos = static_cast<size_t>(p - begin);
-    FAheadCount = count;
-    FAheadUsed = 0;
-    for (size_t k = 0; k < count; ++k) {
-        const TSlot &slot = FSlots[FirstSlot(FAhead[k].hash)];
-        if (slot.head != EmptySlot)
-            __builtin_prefetch(&FItems[slot.head & ~Exhausted]);
-    }
-    for (size_t k = 0; k < count; ++k) {
-        const TSlot &slot = FSlots[FirstSlot(FAhead[k].hash)];
-        if (slot.head != EmptySlot)
-            __builtin_prefetch(FLeft.data() + FItems[slot.head & ~Exhausted].start);
-    }
+bool TDuplicateSearch::Holds(std::size_t rightIndex, std::uint32_t outcome) const {
+    return outcome == NotFound || Equal(FRight.Item(rightIndex), FLeft.Item(outcome & ~Taken));
 }
 
-template <bool Fold> void TDuplicateSearch::SearchItem(const TAheadItem &item) {
-    const size_t mask = FSlots.size() - 1;
-    const char *const left = FLeft.data();
-    const char *const leftEnd = left + FLeft.size();
-    const char *const rightEnd = FRight.data() + FRight.size();
-    const size_t length = item.length;
-    const uint64_t hash = item.hash;
-    const auto tag = static_cast<uint32_t>(hash);
-    for (size_t s = FirstSlot(hash);; s = (s + 1) & mask) {
-        TSlot &slot = FSlots[s];
-        if (slot.head == EmptySlot)
-            return;
-        const uint32_t head = slot.head & ~Exhausted;
-        TLeftItem &candidate = FItems[head];
-        if (slot.tag != tag || candidate.length != length ||
-            !EqualItems<Fold>(item.text, rightEnd, left + candidate.start, leftEnd, length))
+void TDuplicateSearch::Advance(std::size_t count) {
+    const std::size_t end = RightCount() - FRightDone < count ? RightCount() : FRightDone + count;
+    for (std::size_t j = FRightDone; j < end; ++j) {
+        // The left item of a later step: first where it starts, then its text.
+        if (j + 2 * Ahead < end && FOutcomes[j + 2 * Ahead] != NotFound)
+            FLeft.PrefetchStart(FOutcomes[j + 2 * Ahead] & ~Taken);
+        if (j + Ahead < end && FOutcomes[j + Ahead] != NotFound)
+            __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + Ahead] & ~Taken));
+        // Two different texts that share a hash would have given an answer that their texts
+        // deny: the whole answer is then worked out again from the texts.
+        if (!FTextsCompared && !Holds(j, FOutcomes[j]))
+            Solve(true);
+        const std::uint32_t outcome = FOutcomes[j];
+        if (outcome >= Taken)
             continue;
-        if (slot.head & Exhausted)
-            return;
-        if (length > 0) {
-            // Logged before anything changes, so a failure leaves the state consistent.
-            FLog.append(left + candidate.start, length);
+        // Logged before anything changes, so a failure leaves the state consistent.
+        const std::string_view item = FLeft.Item(outcome);
+        if (!item.empty()) {
+            FLog.append(item);
             FLog.append("\r\n", 2);
             ++FRemovedCount;
         }
+        FDeleted[outcome / 64] |= std::uint64_t{1} << (outcome % 64);
         ++FDeletedCount;
-        slot.head = candidate.next == NoNext ? (head | Exhausted) : candidate.next;
-        candidate.next = Deleted;
-        return;
     }
+    FRightDone = end;
 }
 
 std::string TDuplicateSearch::RemainingLeft() const {
-    size_t size = 0;
-    for (const TLeftItem &item : FItems)
-        if (item.next != Deleted)
-            size += item.length + 2;
+    const std::size_t count = FLeft.Count();
+    const auto deleted = [this](std::size_t i) { return (FDeleted[i / 64] >> (i % 64)) & 1; };
+    std::size_t size = 0;
+    for (std::size_t i = 0; i < count; ++i)
+        if (!deleted(i))
+            size += FLeft.End(i) - FLeft.Start(i) + 2;
     std::string remaining;
     remaining.reserve(size);
     AdviseHugePages(remaining.data(), remaining.capacity());
-    for (const TLeftItem &item : FItems) {
-        if (item.next == Deleted)
+    // Kept items that end in CR LF follow one another in the text as they will in the result: a
+    // run of them is one copy.
+    const char *const text = FLeft.Data();
+    std::size_t runStart = 0;
+    std::size_t runEnd = 0;
+    const auto flush = [&] {
+        remaining.append(text + runStart, runEnd - runStart);
+        runStart = runEnd;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (deleted(i))
             continue;
-        remaining.append(FLeft, item.start, item.length);
-        remaining.append("\r\n", 2);
+        const std::size_t start = FLeft.Start(i);
+        if (FLeft.EndsWithCrLf(i)) {
+            if (runEnd != start) {
+                flush();
+                runStart = start;
+            }
+            runEnd = FLeft.Start(i + 1);
+        } else {
+            flush();
+            remaining.append(text + start, FLeft.End(i) - start);
+            remaining.append("\r\n", 2);
+        }
     }
-    const bool lastHasNoBreak = !FLeft.empty() && FLeft.back() != '\n' && FLeft.back() != '\r';
-    if (lastHasNoBreak && FItems.back().next != Deleted)
+    flush();
+    const std::string_view left = FLeft.Text();
+    const bool lastHasNoBreak = !left.empty() && left.back() != '\n' && left.back() != '\r';
+    if (lastHasNoBreak && !deleted(count - 1))
         remaining.resize(remaining.size() - 2);
     return remaining;
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -11,25 +12,49 @@
 // remaining equal left item is deleted. Byte equality and folding of the bytes a-z give the same
 // answers as code-unit equality and folding on the UTF-16 form of valid text.
 //
-// Linear time: the left items are indexed once in a hash table of distinct items, each with the
-// chain of its left indexes in increasing order; a right item takes the head of its chain.
-// Right items are processed in steps, so a caller can show progress between them and stop early
-// while keeping what was done.
+// The answer is worked out first, in the constructor: which left item each right item deletes.
+// Items are hashed and sorted by their hash into partitions small enough that the index of one
+// partition's left items stays in the processor's cache; equal items share a partition, so the
+// partitions are searched one by one, on several threads, by their 64-bit hashes alone. Advance
+// then takes the right items in order, deleting and logging as it goes, and compares the texts
+// of each answer it uses: should two different texts ever share a hash, the answer is worked out
+// again comparing texts throughout. A caller can show progress between steps and stop early,
+// keeping exactly what the right items before that point did.
 //
-// The engine keeps views of both texts: they must stay unchanged while it is in use. A left text
-// is at most 4 GB (far more than the list control holds).
+// The engine keeps views of both texts and of the breaks given: they must stay unchanged while it
+// is in use. A text is at most 4 GB, and a list holds fewer than 2^31 items (far more than the
+// list control holds).
 class TDuplicateSearch final {
 public:
-    TDuplicateSearch(std::string_view left, std::string_view right, bool caseSensitive);
+    // What a right item does when its turn comes, besides deleting a left item.
+    enum class TMiss { NoEqualItem, EqualItemsTaken };
+
+    // hashBits keeps only those bits of every hash: tests make different texts share hashes.
+    TDuplicateSearch(std::string_view left, std::string_view right, bool caseSensitive,
+                     std::uint64_t hashBits = ~std::uint64_t{0});
+    // The same with the lines of each text known already: the offset just past every line break,
+    // in order.
+    TDuplicateSearch(std::string_view left, std::span<const std::uint32_t> leftBreaks,
+                     std::string_view right, std::span<const std::uint32_t> rightBreaks,
+                     bool caseSensitive);
+    TDuplicateSearch(const TDuplicateSearch &) = delete;
+    TDuplicateSearch &operator=(const TDuplicateSearch &) = delete;
 
     // Processes up to count further right items.
-    void Advance(size_t count);
-    bool Finished() const { return FAheadUsed == FAheadCount && FReadPos >= FRight.size(); }
+    void Advance(std::size_t count);
+    bool Finished() const { return FRightDone == RightCount(); }
     // Number of right items processed so far.
-    size_t RightItemsDone() const { return FRightDone; }
+    std::size_t RightItemsDone() const { return FRightDone; }
+    std::size_t RightCount() const { return FRight.Count(); }
+    // Whether a right item already processed deleted a left item, and if not, why: no left item
+    // equals it, or every equal one was taken by right items before it.
+    bool Deleted(std::size_t rightIndex) const { return FOutcomes[rightIndex] < Taken; }
+    TMiss Miss(std::size_t rightIndex) const {
+        return FOutcomes[rightIndex] == NotFound ? TMiss::NoEqualItem : TMiss::EqualItemsTaken;
+    }
 
     // Deleted items that are not empty.
-    size_t RemovedCount() const { return FRemovedCount; }
+    std::size_t RemovedCount() const { return FRemovedCount; }
     // True when any item was deleted, an empty one included.
     bool LeftChanged() const { return FDeletedCount > 0; }
     // The left text as deleting the items one by one would leave it: every kept item followed
@@ -43,53 +68,72 @@ public:
     // Appends a line after the deleted items, so that the log reaches the list in one insertion.
     void AddLogLine(std::string_view line);
 
+    // The items of a text: those between its line breaks, a final empty line not counted.
+    class TItems {
+    public:
+        TItems(std::string_view text, std::span<const std::uint32_t> breaks);
+        // Finds the breaks of text itself.
+        explicit TItems(std::string_view text);
+        TItems(const TItems &) = delete;
+        TItems &operator=(const TItems &) = delete;
+
+        std::size_t Count() const { return FCount; }
+        std::size_t Start(std::size_t index) const { return index == 0 ? 0 : FBreaks[index - 1]; }
+        std::size_t End(std::size_t index) const {
+            if (index >= FBreaks.size())
+                return FText.size();
+            const std::size_t next = FBreaks[index];
+            return EndsWithCrLf(index) ? next - 2 : next - 1;
+        }
+        std::string_view Item(std::size_t index) const {
+            return FText.substr(Start(index), End(index) - Start(index));
+        }
+        // Asks for the start of the item to be fetched from memory.
+        void PrefetchStart(std::size_t index) const {
+            if (index > 0)
+                __builtin_prefetch(&FBreaks[index - 1]);
+        }
+        std::string_view Text() const { return FText; }
+        const char *Data() const { return FText.data(); }
+        // Whether the item's line break is a CR LF.
+        bool EndsWithCrLf(std::size_t index) const {
+            if (index >= FBreaks.size())
+                return false;
+            const std::size_t next = FBreaks[index];
+            return FText[next - 1] == '\n' && next - Start(index) >= 2 && FText[next - 2] == '\r';
+        }
+
+    private:
+        std::string_view FText;
+        std::vector<std::uint32_t> FOwnBreaks;
+        std::span<const std::uint32_t> FBreaks;
+        std::size_t FCount = 0;
+    };
+
 private:
-    struct TLeftItem {
-        uint32_t start;
-        uint32_t length;
-        // Next left index with an equal item, or a marker.
-        uint32_t next;
-    };
-    struct TSlot {
-        uint32_t tag;
-        // Topmost remaining left index of the item, flagged when none remains; Empty when free.
-        uint32_t head;
-    };
+    // An outcome is a left index; flagged Taken, a left index of an equal text, all of whose
+    // equal items were taken before; or NotFound.
+    static constexpr std::uint32_t Taken = 0x80000000U;
+    static constexpr std::uint32_t NotFound = 0xFFFFFFFFU;
 
-    // A right item read ahead of its lookup.
-    struct TAheadItem {
-        const char *text;
-        size_t length;
-        uint64_t hash;
-    };
-    // Right items read ahead at a time; the memory their lookups need is fetched meanwhile.
-    static constexpr size_t Lookahead = 32;
+    void Start();
+    // Works out every outcome, from hashes alone or comparing texts as well.
+    void Solve(bool compareTexts);
+    bool Equal(std::string_view a, std::string_view b) const;
+    // Whether outcome, worked out from hashes, holds for the texts.
+    bool Holds(std::size_t rightIndex, std::uint32_t outcome) const;
 
-    template <bool Fold> void Index();
-    // Puts left item index in front of the chain of its text.
-    template <bool Fold> void Insert(size_t index, uint64_t hash);
-    template <bool Fold> void Search(size_t count);
-    template <bool Fold> void ReadAhead();
-    template <bool Fold> void SearchItem(const TAheadItem &item);
-
-    void SplitLeft();
-    size_t FirstSlot(uint64_t hash) const { return hash >> (64 - FSlotBits); }
-
-    std::string_view FLeft;
-    std::string_view FRight;
+    TItems FLeft;
+    TItems FRight;
     bool FFold;
-    std::vector<TLeftItem> FItems;
-    std::vector<TSlot> FSlots;
-    unsigned FSlotBits = 0;
-    // Byte position of the next right item to read ahead.
-    size_t FReadPos = 0;
-    TAheadItem FAhead[Lookahead];
-    size_t FAheadCount = 0;
-    // Items of FAhead already searched.
-    size_t FAheadUsed = 0;
-    size_t FRightDone = 0;
-    size_t FRemovedCount = 0;
-    size_t FDeletedCount = 0;
+    std::uint64_t FHashBits = ~std::uint64_t{0};
+    bool FTextsCompared = false;
+    std::vector<std::uint32_t> FOutcomes;
+    // One bit per left item, set when it is deleted.
+    std::vector<std::uint64_t> FDeleted;
+    std::size_t FRightDone = 0;
+    std::size_t FRemovedCount = 0;
+    std::size_t FDeletedCount = 0;
     // Each line followed by CR LF.
     std::string FLog;
 };

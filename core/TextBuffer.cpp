@@ -155,7 +155,7 @@ void TTextBuffer::ReserveGap(std::size_t length) {
     FGapLength = gap;
 }
 
-void TTextBuffer::MoveStartGap(std::size_t index) {
+void TTextBuffer::MoveStartGap(std::size_t index) const {
     const std::size_t size = Size();
     if (index < FStartGap) {
         for (std::size_t i = FStartGap; i-- > index;)
@@ -165,6 +165,11 @@ void TTextBuffer::MoveStartGap(std::size_t index) {
             FStarts[i] = static_cast<std::uint32_t>(size - FStarts[i + FStartGapLength]);
     }
     FStartGap = index;
+}
+
+std::span<const std::uint32_t> TTextBuffer::LineBreaks() const {
+    MoveStartGap(StartCount());
+    return {FStarts.data(), StartCount()};
 }
 
 void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view text) {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ public:
     // the buffer or asks for another view.
     std::string_view View(std::size_t start, std::size_t end) const;
     std::string_view Text() const { return View(0, Size()); }
+    // The offset just past every line break, in order: the start of every line but the first.
+    // Valid until the next call that changes the buffer.
+    std::span<const std::uint32_t> LineBreaks() const;
 
     // Replaces the bytes from start to end with text.
     void Replace(std::size_t start, std::size_t end, std::string_view text);
@@ -65,7 +69,7 @@ private:
     // The start of line index + 1: the position after the index-th line break.
     std::size_t StartAfterBreak(std::size_t index) const;
     void MoveGap(std::size_t position) const;
-    void MoveStartGap(std::size_t index);
+    void MoveStartGap(std::size_t index) const;
     void ReserveGap(std::size_t length);
     void FindLineStarts();
     void DropUnitsFrom(int line);
@@ -77,9 +81,10 @@ private:
     std::size_t FGapLength = 0;
 
     // The start of every line after the first. Those before FStartGap are positions; those
-    // after the gap are distances from the end of the text.
-    std::vector<std::uint32_t> FStarts;
-    std::size_t FStartGap = 0;
+    // after the gap are distances from the end of the text. The gap moves when the starts are
+    // asked for in one piece, which changes no start.
+    mutable std::vector<std::uint32_t> FStarts;
+    mutable std::size_t FStartGap = 0;
     std::size_t FStartGapLength = 0;
 
     // UTF-16 position of line k * BlockLines, for the first FBlocksCounted blocks.

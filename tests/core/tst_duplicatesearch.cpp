@@ -4,7 +4,11 @@
 #include <QStringList>
 #include <QtTest>
 
+#include <deque>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -62,6 +66,9 @@ QString FoldAsciiLetters(const QString &text) {
 struct TReferenceResult {
     QString remaining;
     QStringList removed;
+    // What each right item did: 'D' deleted a left item, 'T' found every equal one taken, 'N'
+    // found none equal.
+    QString outcomes;
 };
 
 // The search as literally described: every right item scans the left list from the top.
@@ -71,19 +78,27 @@ TReferenceResult ReferenceSearch(const QString &left, const QString &right, bool
     const TReferenceList rightList(right);
     TReferenceResult result;
     const int rightCount = rightItemsToDo < 0 ? rightList.Count() : rightItemsToDo;
+    const TReferenceList original(left);
+    const auto equal = [caseSensitive](const QString &a, const QString &b) {
+        return caseSensitive ? a == b : FoldAsciiLetters(a) == FoldAsciiLetters(b);
+    };
     for (int j = 0; j < rightCount; ++j) {
         const QString wanted = rightList.Get(j);
+        QChar outcome = u'N';
+        for (int i = 0; i < original.Count(); ++i)
+            if (equal(original.Get(i), wanted))
+                outcome = u'T';
         for (int i = 0; i < leftList.Count(); ++i) {
             const QString item = leftList.Get(i);
-            const bool equal =
-                caseSensitive ? item == wanted : FoldAsciiLetters(item) == FoldAsciiLetters(wanted);
-            if (!equal)
+            if (!equal(item, wanted))
                 continue;
             if (!item.isEmpty())
                 result.removed.append(item);
             leftList.Delete(i);
+            outcome = u'D';
             break;
         }
+        result.outcomes += outcome;
     }
     result.remaining = leftList.Text();
     return result;
@@ -117,6 +132,8 @@ private slots:
     void edgeCases();
     void stoppingMidwayKeepsWhatWasDone_data();
     void stoppingMidwayKeepsWhatWasDone();
+    void largeListsAgreeWithTheSearchInOrder_data();
+    void largeListsAgreeWithTheSearchInOrder();
     void manyItemsAndLongItems();
     void logLinesFollowTheDeletedItems();
 };
@@ -124,13 +141,18 @@ private slots:
 void TestDuplicateSearch::matchesLiteralSearchOnRandomLists_data() {
     QTest::addColumn<bool>("caseSensitive");
     QTest::addColumn<quint32>("seed");
-    QTest::newRow("case sensitive") << true << 20240611U;
-    QTest::newRow("case insensitive") << false << 7U;
+    QTest::addColumn<quint64>("hashBits");
+    QTest::newRow("case sensitive") << true << 20240611U << ~quint64(0);
+    QTest::newRow("case insensitive") << false << 7U << ~quint64(0);
+    // Different texts that share a hash must not be taken for equal.
+    QTest::newRow("case sensitive, hashes of 2 bits") << true << 11U << quint64(3);
+    QTest::newRow("case insensitive, one hash for all") << false << 12U << quint64(0);
 }
 
 void TestDuplicateSearch::matchesLiteralSearchOnRandomLists() {
     QFETCH(bool, caseSensitive);
     QFETCH(quint32, seed);
+    QFETCH(quint64, hashBits);
     QRandomGenerator random(seed);
     for (int round = 0; round < 20000; ++round) {
         const QString left = RandomListText(random);
@@ -139,7 +161,7 @@ void TestDuplicateSearch::matchesLiteralSearchOnRandomLists() {
         const QByteArray rightUtf8 = right.toUtf8();
         TDuplicateSearch search({leftUtf8.constData(), static_cast<size_t>(leftUtf8.size())},
                                 {rightUtf8.constData(), static_cast<size_t>(rightUtf8.size())},
-                                caseSensitive);
+                                caseSensitive, hashBits);
         // Uneven steps, as a caller showing progress would take them.
         while (!search.Finished())
             search.Advance(1 + random.bounded(4));
@@ -154,7 +176,82 @@ void TestDuplicateSearch::matchesLiteralSearchOnRandomLists() {
         QVERIFY2(search.RemovedCount() == static_cast<size_t>(expected.removed.size()),
                  context.constData());
         QVERIFY2(search.LeftChanged() == (expected.remaining != left), context.constData());
+        QString outcomes;
+        for (size_t j = 0; j < search.RightCount(); ++j)
+            outcomes += search.Deleted(j)                                            ? u'D'
+                        : search.Miss(j) == TDuplicateSearch::TMiss::EqualItemsTaken ? u'T'
+                                                                                     : u'N';
+        QVERIFY2(outcomes == expected.outcomes, context.constData());
     }
+}
+
+// Lists long enough to be searched in many partitions and on several threads, with the lines
+// given or found, against a plain search in order with one queue of left positions per text.
+void TestDuplicateSearch::largeListsAgreeWithTheSearchInOrder_data() {
+    QTest::addColumn<bool>("caseSensitive");
+    QTest::addColumn<bool>("breaksGiven");
+    QTest::newRow("case sensitive, lines given") << true << true;
+    QTest::newRow("case insensitive, lines found") << false << false;
+}
+
+void TestDuplicateSearch::largeListsAgreeWithTheSearchInOrder() {
+    QFETCH(bool, caseSensitive);
+    QFETCH(bool, breaksGiven);
+    QRandomGenerator random(99);
+    // Few distinct texts in two cases, so that items repeat, chains run long and run out.
+    const auto randomItem = [&random] {
+        std::string item = "Item" + std::to_string(random.bounded(60000));
+        if (random.bounded(2))
+            item[0] = 'i';
+        return item;
+    };
+    std::string left;
+    std::string right;
+    std::vector<std::uint32_t> leftBreaks;
+    std::vector<std::uint32_t> rightBreaks;
+    std::vector<std::string> leftItems;
+    for (int i = 0; i < 300000; ++i) {
+        leftItems.push_back(randomItem());
+        left += leftItems.back() + "\r\n";
+        leftBreaks.push_back(static_cast<std::uint32_t>(left.size()));
+        right += randomItem() + "\r\n";
+        rightBreaks.push_back(static_cast<std::uint32_t>(right.size()));
+    }
+    const auto key = [caseSensitive](std::string text) {
+        if (!caseSensitive)
+            for (char &c : text)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::unordered_map<std::string, std::deque<size_t>> remaining;
+    for (size_t i = 0; i < leftItems.size(); ++i)
+        remaining[key(leftItems[i])].push_back(i);
+    std::vector<bool> deleted(leftItems.size());
+    std::string expectedLog;
+    size_t start = 0;
+    for (const std::uint32_t end : rightBreaks) {
+        const auto it = remaining.find(key(right.substr(start, end - 2 - start)));
+        start = end;
+        if (it == remaining.end() || it->second.empty())
+            continue;
+        deleted[it->second.front()] = true;
+        expectedLog += leftItems[it->second.front()] + "\r\n";
+        it->second.pop_front();
+    }
+    std::string expectedRemaining;
+    for (size_t i = 0; i < leftItems.size(); ++i)
+        if (!deleted[i])
+            expectedRemaining += leftItems[i] + "\r\n";
+
+    std::unique_ptr<TDuplicateSearch> search =
+        breaksGiven ? std::make_unique<TDuplicateSearch>(left, leftBreaks, right, rightBreaks,
+                                                         caseSensitive)
+                    : std::make_unique<TDuplicateSearch>(left, right, caseSensitive);
+    while (!search->Finished())
+        search->Advance(1000);
+    QVERIFY(search->RemainingLeft() == expectedRemaining);
+    expectedLog.resize(expectedLog.size() - 2);
+    QVERIFY(search->LogText() == expectedLog);
 }
 
 void TestDuplicateSearch::edgeCases_data() {

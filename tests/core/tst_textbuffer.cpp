@@ -89,6 +89,8 @@ void tst_TextBuffer::CompareWithModel(const TTextBuffer &buffer, const std::stri
     for (std::size_t line = 0; line < starts.size(); ++line)
         QCOMPARE(buffer.LineStart(static_cast<int>(line)), starts[line]);
     QCOMPARE(buffer.LineStart(buffer.LineCount()), model.size());
+    const std::span<const std::uint32_t> breaks = buffer.LineBreaks();
+    QVERIFY(std::equal(breaks.begin(), breaks.end(), starts.begin() + 1, starts.end()));
 }
 
 void tst_TextBuffer::lines_data() {
