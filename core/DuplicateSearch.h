@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/TextItems.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -68,48 +70,6 @@ public:
     // Appends a line after the deleted items, so that the log reaches the list in one insertion.
     void AddLogLine(std::string_view line);
 
-    // The items of a text: those between its line breaks, a final empty line not counted.
-    class TItems {
-    public:
-        TItems(std::string_view text, std::span<const std::uint32_t> breaks);
-        // Finds the breaks of text itself.
-        explicit TItems(std::string_view text);
-        TItems(const TItems &) = delete;
-        TItems &operator=(const TItems &) = delete;
-
-        std::size_t Count() const { return FCount; }
-        std::size_t Start(std::size_t index) const { return index == 0 ? 0 : FBreaks[index - 1]; }
-        std::size_t End(std::size_t index) const {
-            if (index >= FBreaks.size())
-                return FText.size();
-            const std::size_t next = FBreaks[index];
-            return EndsWithCrLf(index) ? next - 2 : next - 1;
-        }
-        std::string_view Item(std::size_t index) const {
-            return FText.substr(Start(index), End(index) - Start(index));
-        }
-        // Asks for the start of the item to be fetched from memory.
-        void PrefetchStart(std::size_t index) const {
-            if (index > 0)
-                __builtin_prefetch(&FBreaks[index - 1]);
-        }
-        std::string_view Text() const { return FText; }
-        const char *Data() const { return FText.data(); }
-        // Whether the item's line break is a CR LF.
-        bool EndsWithCrLf(std::size_t index) const {
-            if (index >= FBreaks.size())
-                return false;
-            const std::size_t next = FBreaks[index];
-            return FText[next - 1] == '\n' && next - Start(index) >= 2 && FText[next - 2] == '\r';
-        }
-
-    private:
-        std::string_view FText;
-        std::vector<std::uint32_t> FOwnBreaks;
-        std::span<const std::uint32_t> FBreaks;
-        std::size_t FCount = 0;
-    };
-
 private:
     // An outcome is a left index; flagged Taken, a left index of an equal text, all of whose
     // equal items were taken before; or NotFound.
@@ -123,8 +83,8 @@ private:
     // Whether outcome, worked out from hashes, holds for the texts.
     bool Holds(std::size_t rightIndex, std::uint32_t outcome) const;
 
-    TItems FLeft;
-    TItems FRight;
+    TTextItems FLeft;
+    TTextItems FRight;
     bool FFold;
     std::uint64_t FHashBits = ~std::uint64_t{0};
     bool FTextsCompared = false;

@@ -41,6 +41,9 @@ TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTi
 // with a collator of its own; the tick comes from the calling thread only.
 std::string SortItems(std::string_view text, const QCollator &collator,
                       const TProgressTick &tick = {});
+// Appends the item case-folded as the C locale's order compares it: every character by simple
+// case folding, as QString::toCaseFolded folds it, bytes that are no UTF-8 as U+FFFD.
+void AppendCaseFolded(std::string_view item, std::string &out);
 
 // Every item without the leading and trailing bytes up to 0x20 (the space and the control
 // characters); every line break stays as it stands.

@@ -96,6 +96,9 @@ private slots:
     void sortItemsIsAnOrderedPermutation_data();
     void sortItemsIsAnOrderedPermutation();
     void sortItemsOfALongListKeepsEqualItemsInTheirOrder();
+    void sortShapes_data();
+    void sortShapes();
+    void caseFoldingAgreesWithQString();
     void sortItemsAgreesWithQCollator_data();
     void sortItemsAgreesWithQCollator();
     void trimItems_data();
@@ -275,6 +278,66 @@ void tst_LineOperations::sortItemsOfALongListKeepsEqualItemsInTheirOrder() {
         }
         previousPosition = position;
     }
+}
+
+void tst_LineOperations::sortShapes_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("shape");
+    for (const char *locale : {"C", "en_US"})
+        for (const char *shape :
+             {"random", "long shared prefix", "all equal", "sorted", "reversed"})
+            QTest::addRow("%s, %s", locale, shape) << locale << shape;
+}
+
+// Lists of the shapes that cost a sort the most: the result is the stable sort of the items by
+// the locale's comparison (under C: the case-folded text, then the item's own bytes).
+void tst_LineOperations::sortShapes() {
+    QFETCH(QString, locale);
+    QFETCH(QString, shape);
+    std::mt19937 rng(5);
+    const QString prefix =
+        shape == "long shared prefix" ? QString("Shared-Prefix.").repeated(9) : "";
+    QStringList items;
+    for (int i = 0; i < 5000; ++i) {
+        QString item = shape == "all equal" ? QString("Same Item")
+                                            : prefix + QString::number(rng() % 3000) + "x";
+        for (QChar &c : item)
+            if (rng() % 2)
+                c = c.toUpper();
+        items << item;
+    }
+    QCollator collator{QLocale(locale)};
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    const auto before = [&](const QString &a, const QString &b) {
+        if (locale != "C")
+            return collator.compare(a, b) < 0;
+        const QByteArray x = a.toCaseFolded().toUtf8();
+        const QByteArray y = b.toCaseFolded().toUtf8();
+        return x != y ? x < y : a.toUtf8() < b.toUtf8();
+    };
+    if (shape == "sorted" || shape == "reversed")
+        std::stable_sort(items.begin(), items.end(), before);
+    if (shape == "reversed")
+        std::reverse(items.begin(), items.end());
+    QStringList expected = items;
+    std::stable_sort(expected.begin(), expected.end(), before);
+    QCOMPARE(SplitCrlf(Bytes(SortItems(View(JoinCrlf(items)), collator))), expected);
+}
+
+void tst_LineOperations::caseFoldingAgreesWithQString() {
+    for (char32_t code = 0x80; code < 0x30000; ++code) {
+        if (code >= 0xD800 && code < 0xE000)
+            continue;
+        const QString text = QString::fromUcs4(&code, 1);
+        std::string folded;
+        const QByteArray utf8 = text.toUtf8();
+        AppendCaseFolded({utf8.constData(), std::size_t(utf8.size())}, folded);
+        QVERIFY2(QByteArray::fromStdString(folded) == text.toCaseFolded().toUtf8(),
+                 qPrintable(QString::number(code, 16)));
+    }
+    std::string folded;
+    AppendCaseFolded("A\xC3\x89\xFF", folded);
+    QCOMPARE(QByteArray::fromStdString(folded), QByteArray("a\xC3\xA9\xEF\xBF\xBD"));
 }
 
 void tst_LineOperations::sortItemsAgreesWithQCollator_data() {
