@@ -1,6 +1,7 @@
-// "Find duplicates" in the real window, offscreen: both lists filled from generated files, then
-// a click on the button, timed until the caption reads "Done". Prints the process's peak memory,
-// then times the undo and the redo of the search in the left list.
+// "Find duplicates" in the real window, offscreen: both lists loaded from generated files as the
+// command line loads them, then a click on the button, timed until the caption reads "Done" and
+// the window is drawn again. Prints the process's peak memory, then times the undo and the redo
+// of the search in the left list.
 //
 // Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive [progress interval ms]
 
@@ -30,11 +31,6 @@ long PeakResidentKb() {
     return usage.ru_maxrss;
 }
 
-void Fill(TVexilMemo &list, const std::string &path) {
-    const std::string text = ReadListFile(path);
-    list.Lines().ReplaceUtf8(text);
-}
-
 } // namespace
 
 int main(int argc, char *argv[]) {
@@ -57,10 +53,13 @@ int main(int argc, char *argv[]) {
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
         return 1;
-    Fill(*form.lboxLeft, ListPath(folder, "left", count));
-    Fill(*form.lboxRight, ListPath(folder, "right", count));
+    QElapsedTimer loading;
+    loading.start();
+    form.OpenFiles({QString::fromStdString(ListPath(folder, "left", count)),
+                    QString::fromStdString(ListPath(folder, "right", count))});
     form.chkCase->setChecked(caseSensitive);
     QApplication::processEvents();
+    const qint64 loadMs = loading.elapsed();
     const long peakBeforeKb = PeakResidentKb();
 
     QElapsedTimer clock;
@@ -75,14 +74,21 @@ int main(int argc, char *argv[]) {
     clock.start();
     form.btnStart->click();
     const qint64 returnedMs = clock.elapsed();
+    QApplication::processEvents();
+    const qint64 shownMs = clock.elapsed();
 
-    const QStringList log = form.Log->Lines().Items();
-    std::printf("FindDuplicates/%s/%s: click to Done %lld ms (handler returned at %lld ms), "
-                "%d progress captions (at least %d ms apart); %s; %s; %s\n",
+    // The last two log lines, read without a copy of the whole log, which would weigh in the
+    // peak memory below.
+    const TScintillaLines &logLines = form.Log->Lines();
+    const QStringList log{logLines.Get(logLines.Count() - 2), logLines.Get(logLines.Count() - 1)};
+    std::printf("FindDuplicates/%s/%s: both lists loaded from their files in %lld ms\n",
+                count.c_str(), argv[3], static_cast<long long>(loadMs));
+    std::printf("FindDuplicates/%s/%s: click to Done %lld ms (handler returned at %lld ms, window "
+                "drawn at %lld ms), %d progress captions (at least %d ms apart); %s; %s; %s\n",
                 count.c_str(), argv[3], static_cast<long long>(doneMs),
-                static_cast<long long>(returnedMs), captions, form.SearchProgressInterval,
-                qPrintable(log.value(log.size() - 2)), qPrintable(log.value(log.size() - 1)),
-                qPrintable(form.lblInpLeft->text()));
+                static_cast<long long>(returnedMs), static_cast<long long>(shownMs), captions,
+                form.SearchProgressInterval, qPrintable(log.value(log.size() - 2)),
+                qPrintable(log.value(log.size() - 1)), qPrintable(form.lblInpLeft->text()));
     std::printf("FindDuplicates/%s/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n",
                 count.c_str(), argv[3], PeakResidentKb() / 1024, peakBeforeKb / 1024);
 

@@ -8,6 +8,9 @@
 
 namespace {
 
+// Insertions from this size on make room for more text after them.
+constexpr std::size_t LargeInsertion = 1 << 20;
+
 std::string_view Bytes(const QByteArray &bytes) {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
 }
@@ -59,6 +62,11 @@ void TScintillaLines::AddUtf8(std::string_view text) {
             FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                                   static_cast<unsigned long>(bytes.size()), bytes.data());
     };
+    // Scintilla leaves no room after a large insertion, and the next one, however small, would
+    // copy the whole document to a new buffer: the room is made beforehand.
+    if (text.size() >= LargeInsertion)
+        FEditor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                              static_cast<unsigned long>(length + text.size() + text.size() / 8));
     Bulk([&] {
         if (!afterLineBreak)
             append("\r\n");

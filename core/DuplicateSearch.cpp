@@ -326,12 +326,14 @@ bool TDuplicateSearch::Holds(std::size_t rightIndex, std::uint32_t outcome) cons
 }
 
 void TDuplicateSearch::Advance(std::size_t count) {
-    const std::size_t end = RightCount() - FRightDone < count ? RightCount() : FRightDone + count;
+    const std::size_t total = RightCount();
+    const std::size_t end = total - FRightDone < count ? total : FRightDone + count;
     for (std::size_t j = FRightDone; j < end; ++j) {
-        // The left item of a later step: first where it starts, then its text.
-        if (j + 2 * Ahead < end && FOutcomes[j + 2 * Ahead] != NotFound)
+        // The left item of a later step, also one of the next call: first where it starts,
+        // then its text.
+        if (j + 2 * Ahead < total && FOutcomes[j + 2 * Ahead] != NotFound)
             FLeft.PrefetchStart(FOutcomes[j + 2 * Ahead] & ~Taken);
-        if (j + Ahead < end && FOutcomes[j + Ahead] != NotFound)
+        if (j + Ahead < total && FOutcomes[j + Ahead] != NotFound)
             __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + Ahead] & ~Taken));
         // Two different texts that share a hash would have given an answer that their texts
         // deny: the whole answer is then worked out again from the texts.
