@@ -188,6 +188,9 @@ void TLineList::ReplaceUtf8(std::string_view text) {
     }
     BeginUpdate();
     const bool undoable = FEditor.SendScintilla(QsciScintillaBase::SCI_GETUNDOCOLLECTION);
+    // Emptying the history makes the replaced text the save point: right only when it was the
+    // saved text, and only when undo can bring it back.
+    const bool savedTextLost = Modified() || !undoable;
     // The text kept for the step before goes first, so that it is never in memory beside the new
     // copy.
     std::string().swap(FUndo.Text);
@@ -197,7 +200,6 @@ void TLineList::ReplaceUtf8(std::string_view text) {
         FUndo.Text.assign(document);
         FUndo.Format = FFileFormat;
     }
-    ReplaceDocument(text);
     // Any earlier step was made on a text that undo could no longer bring back.
     FEditor.SendScintilla(QsciScintillaBase::SCI_EMPTYUNDOBUFFER);
     if (undoable) {
@@ -205,7 +207,21 @@ void TLineList::ReplaceUtf8(std::string_view text) {
         FEditor.SendScintilla(QsciScintillaBase::SCI_ADDUNDOACTION,
                               static_cast<unsigned long>(FUndo.Step), 0L);
     }
+    FSavedTextLost = savedTextLost;
+    // Announced once the history says whether the new text is the saved one. The edit itself is
+    // not recorded, so the history stays as set above.
+    ReplaceDocument(text);
     EndUpdate();
+}
+
+bool TLineList::Modified() const {
+    return FSavedTextLost || FEditor.SendScintilla(QsciScintillaBase::SCI_GETMODIFY) != 0;
+}
+
+void TLineList::SetModified(bool value) {
+    FSavedTextLost = value;
+    if (!value)
+        FEditor.SendScintilla(QsciScintillaBase::SCI_SETSAVEPOINT);
 }
 
 void TLineList::ReplaceDocument(std::string_view text) {

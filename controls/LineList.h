@@ -82,6 +82,13 @@ public:
     // swapped here, as the editor does not let its text change while it is undoing.
     void FinishUndoRedo();
 
+    // Whether the text differs from the one last marked as saved by SetModified(false). Undo and
+    // redo back to that text count as unchanged, unless a whole replacement made on a changed
+    // text has dropped it from the history. SetModified(true) counts the text as changed until
+    // the next SetModified(false).
+    bool Modified() const;
+    void SetModified(bool value);
+
     // Before an edit of size bytes: a large one drops the document's UTF-16 position index,
     // whose upkeep would cost several times the edit. Whoever needs positions builds it again.
     void DropPositionIndexFor(size_t size);
@@ -100,6 +107,9 @@ private:
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
+    // No state that undo or redo reaches is the saved text: the editor's save point then means
+    // nothing.
+    bool FSavedTextLost = false;
     TTextFileFormat FFileFormat;
 
     // What undo or redo of the last whole replacement swaps in.

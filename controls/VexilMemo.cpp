@@ -35,6 +35,25 @@ TVexilMemo::TVexilMemo(QWidget *AOwner)
     SetHideSelection(false);
     SearchOptions = soIgnoreCase | soWrap;
     SetCursorAfterSearch(false);
+
+    // The editor tells when typing, undo and redo reach or leave the saved text; a whole
+    // replacement is announced as a change of the text.
+    connect(this, &TVexilMemo::SCN_SAVEPOINTREACHED, this, &TVexilMemo::NoteModified);
+    connect(this, &TVexilMemo::SCN_SAVEPOINTLEFT, this, &TVexilMemo::NoteModified);
+    connect(this, &TVexilMemo::textChanged, this, &TVexilMemo::NoteModified);
+}
+
+void TVexilMemo::SetModified(bool value) {
+    Lines().SetModified(value);
+    NoteModified();
+}
+
+void TVexilMemo::NoteModified() {
+    const bool modified = Modified();
+    if (modified == FModified)
+        return;
+    FModified = modified;
+    emit ModifiedChanged(modified);
 }
 
 void TVexilMemo::SetHideSelection(bool value) {

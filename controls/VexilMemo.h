@@ -101,6 +101,16 @@ public:
     // Replaces the selection with the clipboard's text.
     void paste() override;
 
+    // Whether the text differs from the one last marked as saved: typing, a command or a paste
+    // changes it, and undo or redo back to the saved text makes it unchanged again.
+    // SetModified(false) marks the present text as the saved one; SetModified(true) counts it
+    // as changed until then.
+    bool Modified() const { return Lines().Modified(); }
+    void SetModified(bool value);
+
+signals:
+    void ModifiedChanged(bool modified);
+
 protected:
     virtual void KeyDown(int &Key, Qt::KeyboardModifiers Shift);
     virtual void KeyPress(QChar &Key);
@@ -113,6 +123,7 @@ protected:
     void changeEvent(QEvent *e) override;
 
 private:
+    void NoteModified();
     void UsePositionIndex() const;
     long ByteOfUnit(qint64 units, TRound round) const;
     int UnitOfByte(long byte) const;
@@ -131,4 +142,5 @@ private:
     bool FHideSelection = false;
     QMenu *FPopupMenu = nullptr;
     bool FMarginsSet = false;
+    bool FModified = false;
 };
