@@ -105,6 +105,8 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     SetTabOrder();
     connect(btnStart, &QPushButton::clicked, this, Guarded(this, &TfrmTwinsift::btnStartClick));
     ConnectListCommands();
+    ConnectSaveAs();
+    ConnectKeys();
 
     resize(ClientSize);
     setMinimumWidth(MinimumWidth);
@@ -247,6 +249,8 @@ void TfrmTwinsift::CreateMenus() {
     popLeft = Named(new QMenu(this), "popLeft");
     mnuCopyLeft = Named(popLeft->addAction(QStringLiteral("Copy")), "mnuCopyLeft");
     mnuPasteLeft = Named(popLeft->addAction(QStringLiteral("Paste")), "mnuPasteLeft");
+    popLeft->addSeparator();
+    mnuSaveAsLeft = Named(popLeft->addAction(QStringLiteral("Save as...")), "mnuSaveAsLeft");
     popRight = Named(new QMenu(this), "popRight");
     mnuCopyRight = Named(popRight->addAction(QStringLiteral("Copy")), "mnuCopyRight");
     mnuPasteRight = Named(popRight->addAction(QStringLiteral("Paste")), "mnuPasteRight");

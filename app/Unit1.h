@@ -62,6 +62,7 @@ public:
     QMenu *popLeft = nullptr;
     QAction *mnuCopyLeft = nullptr;
     QAction *mnuPasteLeft = nullptr;
+    QAction *mnuSaveAsLeft = nullptr;
     QMenu *popRight = nullptr;
     QAction *mnuCopyRight = nullptr;
     QAction *mnuPasteRight = nullptr;
@@ -80,14 +81,28 @@ public:
     void mnuCopyRightClick();
     void mnuPasteRightClick();
     void pnlInputDblClick();
+    // "Save as..." (Unit1Close.cpp): the left list to a file chosen in SaveDialog, which then
+    // becomes InputFile.
+    void mnuSaveAsLeftClick();
 
     // The files named on the program's command line: the first into the left list and the
     // second into the right one, each as its "Load..." would; a further file is not loaded, and
     // the log says so.
     void OpenFiles(const QStringList &FileNames);
 
+protected:
+    // Asks what to do with unsaved changes of the left list; the window stays open unless they
+    // are saved or given up.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void ConnectListCommands();
+    void ConnectSaveAs();
+    void ConnectKeys();
+    // Writes the left list to FileName in its encoding; throws when it cannot.
+    void WriteLeftList(const QString &FileName);
+    // After the left list went to InputFile.
+    void LeftListSaved();
     void LoadLeftList(const QString &FileName);
     void LoadList(TVexilMemo &List, const QString &FileName);
 
@@ -103,10 +118,13 @@ private:
 
     QString InputFile;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
-    // it, the loaded file.
+    // it, the loaded file. Each side also brings back whether it counts as changed.
     struct TLoadStep {
         int Step = 0;
         QString Before;
         QString After;
+        bool BeforeModified = false;
+        bool AfterModified = false;
+        bool Undone = false;
     } FLeftLoad;
 };

@@ -280,13 +280,14 @@ void tst_MainWindow::hints_data() {
         QStringLiteral("\r\nIf you apply this optimization the program will work much faster.");
     QTest::newRow("lboxLeft") << QStringLiteral("Duplicate items will be removed from this list.");
     QTest::newRow("lboxRight") << QString();
-    QTest::newRow("btnSave") << QStringLiteral("Save to original file");
+    // The keys of a command follow its hint.
+    QTest::newRow("btnSave") << QStringLiteral("Save to original file (Ctrl+S)");
     QTest::newRow("btnRemDupes") << QStringLiteral("Remove duplicates.") + faster;
     QTest::newRow("Button1") << QStringLiteral("Sort the lists.") + faster;
     QTest::newRow("Button2") << QStringLiteral(
         "Trim empty spaces and control caracters at the begining/end of each line");
-    QTest::newRow("btnStart") << QString();
-    QTest::newRow("btnLoadLeft") << QString();
+    QTest::newRow("btnStart") << QStringLiteral("Ctrl+Enter, F5");
+    QTest::newRow("btnLoadLeft") << QStringLiteral("Ctrl+O");
     QTest::newRow("btnLoadRight") << QString();
     QTest::newRow("Log") << QString();
 }
@@ -509,28 +510,33 @@ void tst_MainWindow::tabOrder() {
 void tst_MainWindow::contextMenusOfferCopyAndPaste_data() {
     QTest::addColumn<QString>("menuName");
     QTest::addColumn<QStringList>("actionNames");
+    QTest::addColumn<QStringList>("texts");
+    // The left list can also be saved to another file; a separator has no name.
     QTest::newRow("lboxLeft") << QStringLiteral("popLeft")
-                              << QStringList{"mnuCopyLeft", "mnuPasteLeft"};
+                              << QStringList{"mnuCopyLeft", "mnuPasteLeft", "", "mnuSaveAsLeft"}
+                              << QStringList{"Copy", "Paste", "", "Save as..."};
     QTest::newRow("lboxRight") << QStringLiteral("popRight")
-                               << QStringList{"mnuCopyRight", "mnuPasteRight"};
+                               << QStringList{"mnuCopyRight", "mnuPasteRight"}
+                               << QStringList{"Copy", "Paste"};
 }
 
 void tst_MainWindow::contextMenusOfferCopyAndPaste() {
     QFETCH(QString, menuName);
     QFETCH(QStringList, actionNames);
+    QFETCH(QStringList, texts);
     auto *list = control<TVexilMemo>(QString::fromLatin1(QTest::currentDataTag()));
     auto *menu = control<QMenu>(menuName);
     QVERIFY(list);
     QVERIFY(menu);
     QCOMPARE(list->PopupMenu(), menu);
 
-    QStringList texts;
+    QStringList shown;
     QStringList names;
     for (const QAction *action : menu->actions()) {
-        texts.append(action->text());
+        shown.append(action->text());
         names.append(action->objectName());
     }
-    QCOMPARE(texts, (QStringList{"Copy", "Paste"}));
+    QCOMPARE(shown, texts);
     QCOMPARE(names, actionNames);
 
     // A right-click opens that menu, not the editor's own.
