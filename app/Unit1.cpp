@@ -5,6 +5,7 @@
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
 #include "app/HomePage.h"
+#include "app/LogFollower.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
 #include "controls/VexilLog.h"
@@ -142,6 +143,10 @@ void TfrmTwinsift::CreateLogPane() {
     Log->setWrapMode(QsciScintilla::WrapNone);
     Log->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0UL);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The log shows its last line after every command that wrote to it, but leaves alone a user
+    // who scrolled up to read.
+    Log->SetAutoScroll(false);
+    new TLogFollower(*Log);
 
     auto *layout = new TDockLayout(Panel2);
     layout->AddWidget(Label1, TDock::Top, -1, LabelMargins);
