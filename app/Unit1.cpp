@@ -27,6 +27,10 @@ namespace {
 constexpr QSize ClientSize(850, 684);
 constexpr int MinimumWidth = 580;
 constexpr QMargins LabelMargins(3, 3, 3, 3);
+// The least gap between buttons that the design keeps apart, however narrow their bar.
+constexpr int ButtonSpacing = 4;
+// The least the lists show, in lines of text.
+constexpr int ListLeastLines = 4;
 
 // The sizes of the button bars that the buttons' design rectangles were placed in, at the
 // designed client size: inside the bevels of the panels around them.
@@ -102,6 +106,7 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     // The log pane follows the bar while it is dragged.
     Splitter->SetResizeStyle(rsUpdate);
     layout->AddWidget(pnlInput, TDock::Fill);
+    KeepRoomForTheLists(*layout);
 
     SetTabOrder();
     connect(btnStart, &QPushButton::clicked, this, Guarded(this, &TfrmTwinsift::btnStartClick));
@@ -110,12 +115,45 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     ConnectKeys();
 
     resize(ClientSize);
-    setMinimumWidth(MinimumWidth);
 
     RunGuarded([this] { FormCreate(); });
 }
 
 TfrmTwinsift::~TfrmTwinsift() = default;
+
+QSize TfrmTwinsift::LeastInputSize() const {
+    const auto frames = [](const QFrame *frame) { return 2 * frame->frameWidth(); };
+    const auto barWidth = [](const QWidget *bar) {
+        return static_cast<const TAnchorLayout *>(bar->layout())->LeastWidth(ButtonSpacing);
+    };
+    const auto extent = [](const QWidget *panel, const QWidget *docked) {
+        return static_cast<const TDockLayout *>(panel->layout())->Extent(docked);
+    };
+    // The grid gives both columns the same width.
+    const int column =
+        std::max(barWidth(Panel5) + frames(Panel4), barWidth(Panel3) + frames(Panel1));
+    const int width =
+        std::max(2 * column + frames(GridPanel), barWidth(pnlPretty)) + frames(pnlInput);
+    const int label = lblInpLeft->sizeHint().height() + LabelMargins.top() + LabelMargins.bottom();
+    const int list =
+        ListLeastLines * QFontMetrics(lboxLeft->font()).lineSpacing() + frames(lboxLeft);
+    const int height = frames(pnlInput) + extent(pnlInput, pnlPretty) + frames(GridPanel) +
+                       frames(Panel4) + label + list + extent(Panel4, Panel5);
+    return {width, height};
+}
+
+void TfrmTwinsift::KeepRoomForTheLists(TDockLayout &layout) {
+    const QSize input = LeastInputSize();
+    // The log pane gives way first when the window narrows.
+    layout.SetFillRoom(input);
+    // Dragged wide, it stops where the lists would lose their room.
+    Splitter->OnCanResize = [this, input](TVexilSplitter *, int &NewSize, bool &) {
+        NewSize = std::min(NewSize, std::max(width() - Splitter->width() - input.width(), 0));
+    };
+    setMinimumSize(std::max(MinimumWidth, input.width() + Splitter->width()),
+                   layout.Extent(ilblHome) + LabelMargins.top() + LabelMargins.bottom() +
+                       input.height());
+}
 
 void TfrmTwinsift::CreateLinkStrip() {
     ilblHome = Named(new TInternetLabel(this), "ilblHome");

@@ -13,6 +13,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class TInternetLabel;
+class TDockLayout;
 class TPanel;
 class TRichLog;
 class TVexilMemo;
@@ -90,6 +91,10 @@ public:
     // the log says so.
     void OpenFiles(const QStringList &FileNames);
 
+    // The least room the input panel needs: the buttons of its bars stay apart and the lists
+    // show a few lines. The window keeps it by narrowing the log pane, and by its minimum size.
+    QSize LeastInputSize() const;
+
 protected:
     // Asks what to do with unsaved changes of the left list; the window stays open unless they
     // are saved or given up.
@@ -115,6 +120,7 @@ private:
     void CreateDialogs();
     void CreateMenus();
     void SetTabOrder();
+    void KeepRoomForTheLists(TDockLayout &layout);
 
     QString InputFile;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing

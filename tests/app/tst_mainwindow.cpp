@@ -53,7 +53,7 @@ private slots:
     void designedGeometry_data();
     void designedGeometry();
     void windowIsNeverNarrowerThan580();
-    void heightHasNoMinimum();
+    void heightStopsAtTheMinimum();
     void resizeKeepsTheDesign_data();
     void resizeKeepsTheDesign();
     void logPaneWidthIsChangeable();
@@ -202,7 +202,8 @@ void tst_MainWindow::windowSettings() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Twinsift"));
     QCOMPARE(window->size(), QSize(850, 684));
     QCOMPARE(window->minimumWidth(), 580);
-    QCOMPARE(window->minimumHeight(), 0);
+    // Low enough for any screen, high enough for the lists (tst_windowlayout).
+    QVERIFY(window->minimumHeight() > 0 && window->minimumHeight() < 300);
     QCOMPARE(window->font().pointSize(), 8);
     QVERIFY(!window->chkCase->isChecked());
     QVERIFY(window->lboxLeft->Text().isEmpty());
@@ -378,23 +379,27 @@ void tst_MainWindow::windowIsNeverNarrowerThan580() {
     resizeWindow({581, 684});
 }
 
-void tst_MainWindow::heightHasNoMinimum() {
-    resizeWindow({850, 60});
-    QCOMPARE(window->Panel2->height(), 60 - 25);
+void tst_MainWindow::heightStopsAtTheMinimum() {
+    window->resize(850, 60);
+    QTRY_COMPARE(window->height(), window->minimumHeight());
+    QCOMPARE(window->Panel2->height(), window->minimumHeight() - 25);
 }
 
 void tst_MainWindow::resizeKeepsTheDesign_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("narrowest") << QSize(580, 684);
-    QTest::newRow("narrow and low") << QSize(700, 400);
-    QTest::newRow("designed") << QSize(850, 684);
-    QTest::newRow("odd width") << QSize(853, 684);
-    QTest::newRow("wide") << QSize(1000, 700);
-    QTest::newRow("very wide and tall") << QSize(1700, 1100);
+    QTest::addColumn<bool>("logGivesWay");
+    // The narrowest window narrows the log pane to keep the lists' room.
+    QTest::newRow("narrowest") << QSize(580, 684) << true;
+    QTest::newRow("narrow and low") << QSize(700, 400) << false;
+    QTest::newRow("designed") << QSize(850, 684) << false;
+    QTest::newRow("odd width") << QSize(853, 684) << false;
+    QTest::newRow("wide") << QSize(1000, 700) << false;
+    QTest::newRow("very wide and tall") << QSize(1700, 1100) << false;
 }
 
 void tst_MainWindow::resizeKeepsTheDesign() {
     QFETCH(QSize, size);
+    QFETCH(bool, logGivesWay);
     const auto distanceToRight = [](const QWidget *widget) {
         return widget->parentWidget()->width() - (widget->x() + widget->width());
     };
@@ -408,9 +413,13 @@ void tst_MainWindow::resizeKeepsTheDesign() {
     resizeWindow(size);
 
     // The log pane and the splitter keep their widths at the right edge.
-    QCOMPARE(window->Panel2->geometry(), QRect(size.width() - 222, 25, 222, size.height() - 25));
-    QCOMPARE(window->Splitter->geometry(), QRect(size.width() - 225, 25, 3, size.height() - 25));
-    QCOMPARE(window->pnlInput->geometry(), QRect(0, 25, size.width() - 225, size.height() - 25));
+    const int log = window->Panel2->width();
+    QVERIFY(logGivesWay ? log > 0 && log < 222 : log == 222);
+    QCOMPARE(window->Panel2->geometry(), QRect(size.width() - log, 25, log, size.height() - 25));
+    QCOMPARE(window->Splitter->geometry(),
+             QRect(size.width() - log - 3, 25, 3, size.height() - 25));
+    QCOMPARE(window->pnlInput->geometry(),
+             QRect(0, 25, size.width() - log - 3, size.height() - 25));
 
     // Two equal columns.
     QVERIFY(qAbs(window->lboxLeft->width() - window->lboxRight->width()) <= 1);
