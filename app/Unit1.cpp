@@ -1,7 +1,6 @@
 #include "app/Unit1.h"
 
 #include "app/AnchorLayout.h"
-#include "app/AppFolder.h"
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
 #include "app/HomePage.h"
@@ -13,6 +12,7 @@
 #include "controls/VexilSplitter.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -307,6 +307,7 @@ void TfrmTwinsift::SetTabOrder() {
 }
 
 void TfrmTwinsift::FormCreate() {
-    OpenDialog->setDirectory(AppFolder());
-    SaveDialog->setDirectory(AppFolder());
+    // The user's files are under the home folder, not where the program lies.
+    OpenDialog->setDirectory(QDir::homePath());
+    SaveDialog->setDirectory(QDir::homePath());
 }

@@ -11,6 +11,7 @@ class QCheckBox;
 class QFileDialog;
 class QLabel;
 class QMenu;
+class QSettings;
 class QPushButton;
 class TInternetLabel;
 class TDockLayout;
@@ -91,6 +92,12 @@ public:
     // the log says so.
     void OpenFiles(const QStringList &FileNames);
 
+    // Puts back what Settings kept from the last run (the window's size and place, inside the
+    // available screen, the log pane's width, "Case sensitive" and the dialogs' folder), and
+    // keeps it there when the window closes. Not owned. Without settings nothing is kept, and
+    // the dialogs open in the user's home folder.
+    void UseSettings(QSettings *Settings);
+
     // The least room the input panel needs: the buttons of its bars stay apart and the lists
     // show a few lines. The window keeps it by narrowing the log pane, and by its minimum size.
     QSize LeastInputSize() const;
@@ -121,8 +128,16 @@ private:
     void CreateMenus();
     void SetTabOrder();
     void KeepRoomForTheLists(TDockLayout &layout);
+    // Settings (WindowSettings.cpp).
+    void FitIntoScreen();
+    void SaveSettings();
+    // The dialogs open next in the folder of FileName, and the next run remembers it.
+    void UseFolderOf(const QString &FileName);
+    void UseFolder(const QString &Folder);
 
     QString InputFile;
+    QSettings *FSettings = nullptr;
+    QString FLastFolder;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
     // it, the loaded file. Each side also brings back whether it counts as changed.
     struct TLoadStep {

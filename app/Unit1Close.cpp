@@ -30,6 +30,7 @@ void TfrmTwinsift::mnuSaveAsLeftClick() {
 
 void TfrmTwinsift::LeftListSaved() {
     lboxLeft->SetModified(false);
+    UseFolderOf(InputFile);
     // Undo or redo of a load brings back the other side, which is no longer sure to match its
     // file.
     (FLeftLoad.Undone ? FLeftLoad.Before : FLeftLoad.After) = InputFile;
@@ -53,5 +54,7 @@ void TfrmTwinsift::closeEvent(QCloseEvent *event) {
             break;
         }
     }
+    if (close)
+        SaveSettings();
     event->setAccepted(close);
 }

@@ -86,6 +86,7 @@ void TfrmTwinsift::ConnectListCommands() {
 }
 
 void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
+    UseFolderOf(FileName);
     const auto busy = BusyUntilDone();
     const TDecodeIssues issues = List.Lines().LoadFromFile(FileName);
     const QStringList warnings =

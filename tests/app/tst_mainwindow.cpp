@@ -576,9 +576,8 @@ void tst_MainWindow::fileDialogs() {
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
     QVERIFY(!dialog->isVisible());
-    // Both start in the program folder.
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-             QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    // Both start in the user's home folder, where the user's files are.
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::home().canonicalPath());
 }
 
 void tst_MainWindow::inputPanelDoubleClick_data() {

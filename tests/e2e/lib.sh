@@ -10,6 +10,9 @@ for tool in xdotool xclip; do
 done
 
 workdir=$(mktemp -d)
+# The program keeps its settings here, never in the user's own configuration folder, so that
+# every test starts as a first run.
+export XDG_CONFIG_HOME="$workdir/config"
 pid=""
 cleanup() {
     if [ -n "$pid" ]; then
