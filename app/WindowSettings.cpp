@@ -52,9 +52,10 @@ void TfrmTwinsift::FitIntoScreen() {
     const QMargins frame(border, title + border, border, border);
     const QRect fitted =
         ::FitIntoScreen(geometry(), frame, screen->availableGeometry(), minimumSize());
-    resize(fitted.size());
-    // A window that was not placed is placed by the desktop.
-    if (testAttribute(Qt::WA_Moved))
+    if (fitted.size() != size())
+        resize(fitted.size());
+    // A window that was not placed is placed by the desktop; one that fits stays where it is.
+    if (testAttribute(Qt::WA_Moved) && fitted.topLeft() != geometry().topLeft())
         move(fitted.topLeft() - (geometry().topLeft() - pos()));
 }
 

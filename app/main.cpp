@@ -29,8 +29,7 @@ int main(int argc, char *argv[]) {
     parser.process(application);
 
     // Kept between runs in the user's configuration folder: twinsift/twinsift.conf.
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("twinsift"),
-                       QStringLiteral("twinsift"));
+    QSettings settings(QStringLiteral("twinsift"), QStringLiteral("twinsift"));
     TfrmTwinsift frmTwinsift;
     frmTwinsift.UseSettings(&settings);
     frmTwinsift.show();
