@@ -10,6 +10,7 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
+#include "util/MessageBoxes.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -169,6 +170,16 @@ void TfrmTwinsift::CreateLinkStrip() {
     ilblHome->SetNotVisitedColor(clBlue);
     ilblHome->SetOverColor(clRed);
     ilblHome->SetLink(HomePage());
+    // The label says nothing when its link does not open; the window does, with the address,
+    // so that the user can open it by hand.
+    ilblHome->OnLinkFailed = [](TInternetLabel *Sender) {
+        PresentMessageBox({TBoxKind::PlainBox,
+                           TBoxIcon::Information,
+                           QStringLiteral("Twinsift"),
+                           {},
+                           QStringLiteral("Nothing on this desktop could open the home page:\n") +
+                               Sender->Link()});
+    };
 }
 
 void TfrmTwinsift::CreateLogPane() {

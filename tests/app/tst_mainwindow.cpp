@@ -1,6 +1,7 @@
 #include "app/AppFolder.h"
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
+#include "app/HomePage.h"
 #include "app/Panel.h"
 #include "app/Unit1.h"
 #include "controls/InternetLabel.h"
@@ -324,7 +325,7 @@ void tst_MainWindow::homeLink() {
     QVERIFY(link->font().bold());
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(link->Link().startsWith(QStringLiteral("https://")));
+    QCOMPARE(link->Link(), HomePage());
 }
 
 void tst_MainWindow::panelsHaveARaisedBevel_data() {

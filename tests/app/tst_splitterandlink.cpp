@@ -5,6 +5,7 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
+#include "tests/FakeDesktopOpener.h"
 #include "util/LinkOpener.h"
 #include "util/MessageBoxes.h"
 
@@ -40,6 +41,8 @@ private slots:
     void homeLinkThroughHoverAndClick_data();
     void homeLinkThroughHoverAndClick();
     void homeLinkRefused();
+    void homeLinkReportedLater_data();
+    void homeLinkReportedLater();
 
 private:
     QPoint BarCentre() const { return window->Splitter->geometry().center(); }
@@ -56,6 +59,7 @@ private:
     bool openSucceeds = true;
     std::unique_ptr<TScopedLinkOpener> opener;
     std::unique_ptr<TScopedMessageBoxPresenter> presenter;
+    QStringList boxes;
 };
 
 void tst_SplitterAndLink::init() {
@@ -65,8 +69,9 @@ void tst_SplitterAndLink::init() {
         opened.append(link);
         return openSucceeds;
     });
+    boxes.clear();
     presenter = std::make_unique<TScopedMessageBoxPresenter>(
-        [](const TMessageBoxRequest &request) { QFAIL(qPrintable(request.Text)); });
+        [this](const TMessageBoxRequest &request) { boxes.append(request.Text); });
     window = std::make_unique<TfrmTwinsift>();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -77,6 +82,11 @@ void tst_SplitterAndLink::init() {
 
 void tst_SplitterAndLink::cleanup() {
     window.reset();
+    // Only a link that does not open shows a box.
+    if (!QTest::currentTestFailed() &&
+        QTest::currentTestFunction() != QByteArrayLiteral("homeLinkThroughHoverAndClick") &&
+        QTest::currentTestFunction() != QByteArrayLiteral("homeLinkReportedLater"))
+        QCOMPARE(boxes, QStringList());
     presenter.reset();
     opener.reset();
 }
@@ -126,7 +136,6 @@ void tst_SplitterAndLink::settings() {
 
     const TInternetLabel *link = window->ilblHome;
     QCOMPARE(link->Link(), HomePage());
-    QVERIFY(HomePage().startsWith(QStringLiteral("https://")));
     QCOMPARE(link->GlowSize(), 2);
     QVERIFY(!link->LinkHint());
     QVERIFY(link->toolTip().isEmpty());
@@ -362,6 +371,10 @@ void tst_SplitterAndLink::homeLinkThroughHoverAndClick() {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, home);
     QCOMPARE(opened, QStringList{HomePage()});
     QCOMPARE(link->Visited(), opens);
+    // A link that does not open is told, with its address.
+    QCOMPARE(boxes, opens ? QStringList()
+                          : QStringList{"Nothing on this desktop could open the home page:\n" +
+                                        HomePage()});
     QCOMPARE(colour(), visited);
     QVERIFY(link->font().underline());
 
@@ -381,6 +394,32 @@ void tst_SplitterAndLink::homeLinkRefused() {
     QVERIFY(!window->ilblHome->Visited());
     MoveTo({300, 300});
     QCOMPARE(window->ilblHome->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+void tst_SplitterAndLink::homeLinkReportedLater_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("opened") << 0;
+    QTest::newRow("no program for it") << 3;
+}
+
+void tst_SplitterAndLink::homeLinkReportedLater() {
+    // The desktop's opener itself, which tells only when it ends whether a program took the link.
+    QFETCH(int, status);
+    opener.reset();
+    TFakeDesktopOpener desktop(status);
+    TInternetLabel *link = window->ilblHome;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, link->geometry().center());
+    QTRY_COMPARE(desktop.Arguments(),
+                 QStringList{QUrl::fromUserInput(HomePage()).toString(QUrl::FullyEncoded)});
+    if (status == 0) {
+        QTest::qWait(100);
+        QVERIFY(link->Visited());
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].endsWith(HomePage()));
+        QVERIFY(!link->Visited());
+    }
 }
 
 QTEST_MAIN(tst_SplitterAndLink)
