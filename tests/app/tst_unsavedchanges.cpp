@@ -140,6 +140,23 @@ void tst_UnsavedChanges::closingAsksOnlyAfterChanges_data() {
         t.Key(Qt::Key_Z);
     });
     row("loaded", false, [](tst_UnsavedChanges &t) { t.LoadLeft(t.FileWith("a.txt", "a\r\n")); });
+    // Undoing a load brings back the list as it was, changed or not.
+    row("loaded and undone", false, [](tst_UnsavedChanges &t) {
+        t.LoadLeft(t.FileWith("a.txt", "a\r\n"));
+        t.Key(Qt::Key_Z);
+    });
+    row("loaded twice, the second undone", false, [](tst_UnsavedChanges &t) {
+        t.LoadLeft(t.FileWith("a.txt", "a\r\n"));
+        t.LoadLeft(t.FileWith("b.txt", "b\r\n"));
+        t.Key(Qt::Key_Z);
+    });
+    row("loaded, saved elsewhere, undone", true, [](tst_UnsavedChanges &t) {
+        t.LoadLeft(t.FileWith("a.txt", "a\r\n"));
+        t.LoadLeft(t.FileWith("b.txt", "b\r\n"));
+        t.FFiles = {t.FDir->filePath("a.txt")};
+        t.FWindow->mnuSaveAsLeft->trigger();
+        t.Key(Qt::Key_Z);
+    });
     row("loaded and sorted", true, [](tst_UnsavedChanges &t) {
         t.LoadLeft(t.FileWith("a.txt", "b\r\na\r\n"));
         t.Click(t.FWindow->Button1);
