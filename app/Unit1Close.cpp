@@ -11,6 +11,8 @@
 #include <QCloseEvent>
 
 void TfrmTwinsift::ConnectSaveAs() {
+    // Where the desktop marks a window with unsaved changes, it marks this one.
+    connect(lboxLeft, &TVexilMemo::ModifiedChanged, this, &QWidget::setWindowModified);
     mnuSaveAsLeft->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Also while the menu is closed.
     addAction(mnuSaveAsLeft);

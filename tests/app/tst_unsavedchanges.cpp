@@ -206,6 +206,9 @@ void tst_UnsavedChanges::closingAsksOnlyAfterChanges() {
     QFETCH(bool, asks);
     action(*this);
     QVERIFY(FBoxes.isEmpty());
+    QCOMPARE(FWindow->isWindowModified(), asks);
+    // The caption stays the status line.
+    QVERIFY(!FWindow->windowTitle().contains(u'*'));
     FAnswer = TSaveAnswer::Cancel;
     QCOMPARE(FWindow->close(), !asks);
     QCOMPARE(FQuestions.size(), asks ? 1 : 0);
