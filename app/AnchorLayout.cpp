@@ -71,3 +71,30 @@ void TAnchorLayout::setGeometry(const QRect &rect) {
             anchored.Item->setGeometry(placed.translated(rect.topLeft()));
     }
 }
+
+int TAnchorLayout::LeastWidth(int Spacing) const {
+    const auto holds = [this, Spacing](int width) {
+        const QSize parent(width, FDesignParent.height());
+        std::vector<QRect> placed;
+        for (const TAnchored &anchored : FItems) {
+            const QRect rect =
+                AnchoredRect(anchored.Design, anchored.Anchors, FDesignParent, parent);
+            if (rect.left() < 0 || rect.right() >= width)
+                return false;
+            placed.push_back(rect);
+        }
+        for (size_t i = 0; i < placed.size(); ++i)
+            for (size_t j = 0; j < i; ++j) {
+                // Controls that touch in the design keep touching; only the others must not meet.
+                const bool apartInDesign = !FItems[i].Design.intersects(FItems[j].Design);
+                const QMargins room(Spacing, 0, Spacing, 0);
+                if (apartInDesign && placed[i].marginsAdded(room).intersects(placed[j]))
+                    return false;
+            }
+        return true;
+    };
+    int width = FDesignParent.width();
+    while (width > 0 && holds(width - 1))
+        --width;
+    return width;
+}

@@ -36,6 +36,10 @@ public:
 
     void AddWidget(QWidget *widget, const QRect &design, TAnchors anchors);
 
+    // The narrowest parent in which the controls that the design keeps apart stay at least
+    // Spacing pixels apart and inside the parent, for a parent no wider than designed.
+    int LeastWidth(int Spacing) const;
+
     // Plain addWidget() keeps the control where it is, anchored left and top.
     void addItem(QLayoutItem *item) override;
     QSize sizeHint() const override;

@@ -76,6 +76,11 @@ void TDockLayout::SetAlignOf(const QWidget *Control, TAlign Align) {
     invalidate();
 }
 
+void TDockLayout::SetFillRoom(const QSize &room) {
+    FFillRoom = room;
+    invalidate();
+}
+
 bool TDockLayout::SetDockedExtent(const QWidget *Control, int Extent) {
     const TDocked *docked = Find(Control);
     if (!docked || docked->Dock == TDock::Fill)
@@ -154,8 +159,9 @@ void TDockLayout::setGeometry(const QRect &rect) {
     const std::vector<const TDocked *> order = PlacementOrder();
     // What the docked controls placed later need on each axis: an earlier one leaves them that.
     std::vector<int> laterNeed(order.size(), 0);
-    int vertical = 0;
-    int horizontal = 0;
+    const bool fills = !order.empty() && order.back()->Dock == TDock::Fill;
+    int vertical = fills ? FFillRoom.height() : 0;
+    int horizontal = fills ? FFillRoom.width() : 0;
     for (size_t i = order.size(); i-- > 0;) {
         if (order[i]->Dock == TDock::Fill)
             continue;

@@ -30,7 +30,8 @@ struct TDocked {
 // When the parent is too small for all of them, a docked control is shown only as thick as
 // the room that the docked controls placed after it on the same axis leave, down to nothing,
 // so none of them is pushed out of the parent. Its extent is kept: it comes back when there is
-// room again.
+// room again. The Fill controls can be given room of their own that the docked controls leave
+// them in the same way.
 class TDockLayout final : public TItemListLayout<TDocked>, public TDockSite {
     Q_OBJECT
 
@@ -45,6 +46,10 @@ public:
 
     TAlign AlignOf(const QWidget *Control) const override;
     void SetAlignOf(const QWidget *Control, TAlign Align) override;
+    // The width and height that the docked controls leave the Fill controls, as long as the
+    // parent has room for it.
+    void SetFillRoom(const QSize &room);
+
     // Sets the extent and lays the children out before it returns, so a drag shows at once.
     bool SetDockedExtent(const QWidget *Control, int Extent) override;
 
@@ -62,4 +67,6 @@ private:
     static bool Vertical(TDock dock) { return dock == TDock::Top || dock == TDock::Bottom; }
     TDocked *Find(const QWidget *widget);
     const TDocked *Find(const QWidget *widget) const;
+
+    QSize FFillRoom{0, 0};
 };

@@ -1,17 +1,19 @@
 #include "app/Unit1.h"
 
 #include "app/AnchorLayout.h"
-#include "app/AppFolder.h"
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
 #include "app/HomePage.h"
+#include "app/LogFollower.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
+#include "util/MessageBoxes.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QLabel>
@@ -26,6 +28,10 @@ namespace {
 constexpr QSize ClientSize(850, 684);
 constexpr int MinimumWidth = 580;
 constexpr QMargins LabelMargins(3, 3, 3, 3);
+// The least gap between buttons that the design keeps apart, however narrow their bar.
+constexpr int ButtonSpacing = 4;
+// The least the lists show, in lines of text.
+constexpr int ListLeastLines = 4;
 
 // The sizes of the button bars that the buttons' design rectangles were placed in, at the
 // designed client size: inside the bevels of the panels around them.
@@ -99,18 +105,54 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     // The log pane follows the bar while it is dragged.
     Splitter->SetResizeStyle(rsUpdate);
     layout->AddWidget(pnlInput, TDock::Fill);
+    KeepRoomForTheLists(*layout);
 
     SetTabOrder();
     connect(btnStart, &QPushButton::clicked, this, Guarded(this, &TfrmTwinsift::btnStartClick));
     ConnectListCommands();
+    ConnectSaveAs();
+    ConnectKeys();
 
     resize(ClientSize);
-    setMinimumWidth(MinimumWidth);
 
     RunGuarded([this] { FormCreate(); });
 }
 
 TfrmTwinsift::~TfrmTwinsift() = default;
+
+QSize TfrmTwinsift::LeastInputSize() const {
+    const auto frames = [](const QFrame *frame) { return 2 * frame->frameWidth(); };
+    const auto barWidth = [](const QWidget *bar) {
+        return static_cast<const TAnchorLayout *>(bar->layout())->LeastWidth(ButtonSpacing);
+    };
+    const auto extent = [](const QWidget *panel, const QWidget *docked) {
+        return static_cast<const TDockLayout *>(panel->layout())->Extent(docked);
+    };
+    // The grid gives both columns the same width.
+    const int column =
+        std::max(barWidth(Panel5) + frames(Panel4), barWidth(Panel3) + frames(Panel1));
+    const int width =
+        std::max(2 * column + frames(GridPanel), barWidth(pnlPretty)) + frames(pnlInput);
+    const int label = lblInpLeft->sizeHint().height() + LabelMargins.top() + LabelMargins.bottom();
+    const int list =
+        ListLeastLines * QFontMetrics(lboxLeft->font()).lineSpacing() + frames(lboxLeft);
+    const int height = frames(pnlInput) + extent(pnlInput, pnlPretty) + frames(GridPanel) +
+                       frames(Panel4) + label + list + extent(Panel4, Panel5);
+    return {width, height};
+}
+
+void TfrmTwinsift::KeepRoomForTheLists(TDockLayout &layout) {
+    const QSize input = LeastInputSize();
+    // The log pane gives way first when the window narrows.
+    layout.SetFillRoom(input);
+    // Dragged wide, it stops where the lists would lose their room.
+    Splitter->OnCanResize = [this, input](TVexilSplitter *, int &NewSize, bool &) {
+        NewSize = std::min(NewSize, std::max(width() - Splitter->width() - input.width(), 0));
+    };
+    setMinimumSize(std::max(MinimumWidth, input.width() + Splitter->width()),
+                   layout.Extent(ilblHome) + LabelMargins.top() + LabelMargins.bottom() +
+                       input.height());
+}
 
 void TfrmTwinsift::CreateLinkStrip() {
     ilblHome = Named(new TInternetLabel(this), "ilblHome");
@@ -126,6 +168,16 @@ void TfrmTwinsift::CreateLinkStrip() {
     ilblHome->SetNotVisitedColor(clBlue);
     ilblHome->SetOverColor(clRed);
     ilblHome->SetLink(HomePage());
+    // The label says nothing when its link does not open; the window does, with the address,
+    // so that the user can open it by hand.
+    ilblHome->OnLinkFailed = [](TInternetLabel *Sender) {
+        PresentMessageBox({TBoxKind::PlainBox,
+                           TBoxIcon::Information,
+                           QStringLiteral("Twinsift"),
+                           {},
+                           QStringLiteral("Nothing on this desktop could open the home page:\n") +
+                               Sender->Link()});
+    };
 }
 
 void TfrmTwinsift::CreateLogPane() {
@@ -138,6 +190,10 @@ void TfrmTwinsift::CreateLogPane() {
     Log->setWrapMode(QsciScintilla::WrapNone);
     Log->SendScintilla(QsciScintillaBase::SCI_SETHSCROLLBAR, 0UL);
     Log->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // The log shows its last line after every command that wrote to it, but leaves alone a user
+    // who scrolled up to read.
+    Log->SetAutoScroll(false);
+    new TLogFollower(*Log);
 
     auto *layout = new TDockLayout(Panel2);
     layout->AddWidget(Label1, TDock::Top, -1, LabelMargins);
@@ -245,6 +301,8 @@ void TfrmTwinsift::CreateMenus() {
     popLeft = Named(new QMenu(this), "popLeft");
     mnuCopyLeft = Named(popLeft->addAction(QStringLiteral("Copy")), "mnuCopyLeft");
     mnuPasteLeft = Named(popLeft->addAction(QStringLiteral("Paste")), "mnuPasteLeft");
+    popLeft->addSeparator();
+    mnuSaveAsLeft = Named(popLeft->addAction(QStringLiteral("Save as...")), "mnuSaveAsLeft");
     popRight = Named(new QMenu(this), "popRight");
     mnuCopyRight = Named(popRight->addAction(QStringLiteral("Copy")), "mnuCopyRight");
     mnuPasteRight = Named(popRight->addAction(QStringLiteral("Paste")), "mnuPasteRight");
@@ -258,6 +316,7 @@ void TfrmTwinsift::SetTabOrder() {
 }
 
 void TfrmTwinsift::FormCreate() {
-    OpenDialog->setDirectory(AppFolder());
-    SaveDialog->setDirectory(AppFolder());
+    // The user's files are under the home folder, not where the program lies.
+    OpenDialog->setDirectory(QDir::homePath());
+    SaveDialog->setDirectory(QDir::homePath());
 }

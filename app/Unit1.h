@@ -12,6 +12,8 @@ class QFileDialog;
 class QLabel;
 class QMenu;
 class QPushButton;
+class QSettings;
+class TDockLayout;
 class TInternetLabel;
 class TPanel;
 class TRichLog;
@@ -62,6 +64,7 @@ public:
     QMenu *popLeft = nullptr;
     QAction *mnuCopyLeft = nullptr;
     QAction *mnuPasteLeft = nullptr;
+    QAction *mnuSaveAsLeft = nullptr;
     QMenu *popRight = nullptr;
     QAction *mnuCopyRight = nullptr;
     QAction *mnuPasteRight = nullptr;
@@ -80,14 +83,38 @@ public:
     void mnuCopyRightClick();
     void mnuPasteRightClick();
     void pnlInputDblClick();
+    // "Save as..." (Unit1Close.cpp): the left list to a file chosen in SaveDialog, which then
+    // becomes InputFile.
+    void mnuSaveAsLeftClick();
 
     // The files named on the program's command line: the first into the left list and the
     // second into the right one, each as its "Load..." would; a further file is not loaded, and
     // the log says so.
     void OpenFiles(const QStringList &FileNames);
 
+    // Puts back what Settings kept from the last run (the window's size and place, inside the
+    // available screen, the log pane's width, "Case sensitive" and the dialogs' folder), and
+    // keeps it there when the window closes. Not owned. Without settings nothing is kept, and
+    // the dialogs open in the user's home folder.
+    void UseSettings(QSettings *Settings);
+
+    // The least room the input panel needs: the buttons of its bars stay apart and the lists
+    // show a few lines. The window keeps it by narrowing the log pane, and by its minimum size.
+    QSize LeastInputSize() const;
+
+protected:
+    // Asks what to do with unsaved changes of the left list; the window stays open unless they
+    // are saved or given up.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void ConnectListCommands();
+    void ConnectSaveAs();
+    void ConnectKeys();
+    // Writes the left list to FileName in its encoding; throws when it cannot.
+    void WriteLeftList(const QString &FileName);
+    // After the left list went to InputFile.
+    void LeftListSaved();
     void LoadLeftList(const QString &FileName);
     void LoadList(TVexilMemo &List, const QString &FileName);
 
@@ -100,13 +127,25 @@ private:
     void CreateDialogs();
     void CreateMenus();
     void SetTabOrder();
+    void KeepRoomForTheLists(TDockLayout &layout);
+    // Settings (WindowSettings.cpp).
+    void FitIntoScreen();
+    void SaveSettings();
+    // The dialogs open next in the folder of FileName, and the next run remembers it.
+    void UseFolderOf(const QString &FileName);
+    void UseFolder(const QString &Folder);
 
     QString InputFile;
+    QSettings *FSettings = nullptr;
+    QString FLastFolder;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
-    // it, the loaded file.
+    // it, the loaded file. Each side also brings back whether it counts as changed.
     struct TLoadStep {
         int Step = 0;
         QString Before;
         QString After;
+        bool BeforeModified = false;
+        bool AfterModified = false;
+        bool Undone = false;
     } FLeftLoad;
 };

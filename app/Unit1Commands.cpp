@@ -72,8 +72,11 @@ void TfrmTwinsift::ConnectListCommands() {
     wire(pnlInput, &TPanel::DoubleClicked, &TfrmTwinsift::pnlInputDblClick);
 
     lboxLeft->Lines().OnReplacementSwapped = [this](int Step, bool Undone) {
-        if (Step == FLeftLoad.Step)
-            InputFile = Undone ? FLeftLoad.Before : FLeftLoad.After;
+        if (Step != FLeftLoad.Step)
+            return;
+        InputFile = Undone ? FLeftLoad.Before : FLeftLoad.After;
+        FLeftLoad.Undone = Undone;
+        lboxLeft->SetModified(Undone ? FLeftLoad.BeforeModified : FLeftLoad.AfterModified);
     };
 
     new TFileDrop(*lboxLeft,
@@ -83,6 +86,7 @@ void TfrmTwinsift::ConnectListCommands() {
 }
 
 void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
+    UseFolderOf(FileName);
     const auto busy = BusyUntilDone();
     const TDecodeIssues issues = List.Lines().LoadFromFile(FileName);
     const QStringList warnings =
@@ -93,10 +97,13 @@ void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
 
 void TfrmTwinsift::LoadLeftList(const QString &FileName) {
     const QString before = InputFile;
+    const bool modifiedBefore = lboxLeft->Modified();
     // Set first: when reading fails, "Save" still goes to the file the user chose.
     InputFile = FileName;
     LoadList(*lboxLeft, FileName);
-    FLeftLoad = {lboxLeft->Lines().ReplacementStep(), before, FileName};
+    lboxLeft->SetModified(false);
+    FLeftLoad = {
+        lboxLeft->Lines().ReplacementStep(), before, FileName, modifiedBefore, false, false};
     Log->AddInfo(QString::number(lboxLeft->CountNonEmptyLines()) + QStringLiteral(" items"));
 }
 
@@ -119,10 +126,15 @@ void TfrmTwinsift::btnSaveClick() {
             return;
         InputFile = file;
     }
+    WriteLeftList(InputFile);
+    LeftListSaved();
+}
+
+void TfrmTwinsift::WriteLeftList(const QString &FileName) {
     const auto busy = BusyUntilDone();
     const TTextEncoding before = lboxLeft->Lines().FileFormat().Encoding;
-    if (lboxLeft->Lines().SaveToFile(InputFile))
-        Log->AddWarn(Quoted(InputFile) + QStringLiteral(" was saved in ") +
+    if (lboxLeft->Lines().SaveToFile(FileName))
+        Log->AddWarn(Quoted(FileName) + QStringLiteral(" was saved in ") +
                      QString::fromLatin1(EncodingName(lboxLeft->Lines().FileFormat().Encoding)) +
                      QStringLiteral(": ") + QString::fromLatin1(EncodingName(before)) +
                      QStringLiteral(" cannot hold all of the list."));

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
+#include <QSettings>
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
@@ -27,7 +28,10 @@ int main(int argc, char *argv[]) {
                                  QStringLiteral("[right]]"));
     parser.process(application);
 
+    // Kept between runs in the user's configuration folder: twinsift/twinsift.conf.
+    QSettings settings(QStringLiteral("twinsift"), QStringLiteral("twinsift"));
     TfrmTwinsift frmTwinsift;
+    frmTwinsift.UseSettings(&settings);
     frmTwinsift.show();
     // Loaded once the window is up, so that an error box has the window to stand over.
     const QStringList files = parser.positionalArguments();

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QStyle>
 
 namespace {
@@ -85,7 +86,21 @@ bool TInternetLabel::CanActivateLink() {
 void TInternetLabel::Visit() {
     if (!CanActivateLink())
         return;
-    SetVisited(OpenLink(FLink));
+    const QPointer<TInternetLabel> label(this);
+    const bool opened = OpenLink(FLink, [label] {
+        if (label)
+            label->LinkFailed();
+    });
+    if (opened)
+        SetVisited(true);
+    else
+        LinkFailed();
+}
+
+void TInternetLabel::LinkFailed() {
+    SetVisited(false);
+    if (OnLinkFailed)
+        OnLinkFailed(this);
 }
 
 void TInternetLabel::Click() {

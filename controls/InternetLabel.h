@@ -30,6 +30,9 @@ public:
     TLabelEvent OnMouseEnter;
     TLabelEvent OnMouseLeave;
     TOnLinkActivating OnLinkActivating;
+    // The link could not be opened: at once, or when the desktop reports it later. The label
+    // itself shows no message.
+    TLabelEvent OnLinkFailed;
 
     // Always false; setting it to true tells the label's name and version.
     bool About() const { return false; }
@@ -77,6 +80,7 @@ protected:
 private:
     // The colour the caption has while the mouse is away.
     TColor RestingColor() const { return FVisited ? FVisitedCl : FNVisitedCl; }
+    void LinkFailed();
     void SetFontColor(TColor value);
     void SetUnderline(bool value);
     void PaintGlow();

@@ -27,6 +27,8 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -s -- "$root/build/app/twinsift" "$l
 set -euo pipefail
 app=$1 lists=$2 out=$3
 export QT_QPA_PLATFORM=xcb
+# A first run, at the designed size, whatever the last run of this user kept.
+export XDG_CONFIG_HOME="$lists/config"
 "$app" "$lists/customers.txt" "$lists/unsubscribed.txt" >/dev/null 2>&1 &
 pid=$!
 trap 'kill $pid 2>/dev/null || true' EXIT

@@ -22,6 +22,8 @@ private slots:
     void siteAnswersOnlyForItsDockedControls();
     void tooSmallParentKeepsLaterControlsInside_data();
     void tooSmallParentKeepsLaterControlsInside();
+    void fillRoomNarrowsTheDockedControls_data();
+    void fillRoomNarrowsTheDockedControls();
 
 private:
     void Build(TAlign side);
@@ -172,6 +174,44 @@ void tst_DockLayout::tooSmallParentKeepsLaterControlsInside() {
     Resize({400, 300});
     QCOMPARE(thickness(neighbour), 100);
     QCOMPARE(thickness(bar), 3);
+}
+
+void tst_DockLayout::fillRoomNarrowsTheDockedControls_data() {
+    QTest::addColumn<TAlign>("side");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<int>("neighbourShown");
+    QTest::addColumn<int>("barShown");
+    QTest::addColumn<int>("fillShown");
+    // Room of 250 x 200 for the fill.
+    QTest::newRow("right, room for all") << alRight << QSize(400, 300) << 100 << 3 << 297;
+    QTest::newRow("right, the fill's room first") << alRight << QSize(300, 300) << 47 << 3 << 250;
+    QTest::newRow("right, less than the fill's room")
+        << alRight << QSize(200, 300) << 0 << 0 << 200;
+    QTest::newRow("left, the fill's room first") << alLeft << QSize(300, 300) << 47 << 3 << 250;
+    QTest::newRow("top, the fill's room first") << alTop << QSize(400, 250) << 47 << 3 << 200;
+    QTest::newRow("bottom, room for all") << alBottom << QSize(400, 400) << 100 << 3 << 297;
+}
+
+void tst_DockLayout::fillRoomNarrowsTheDockedControls() {
+    QFETCH(TAlign, side);
+    QFETCH(QSize, size);
+    QFETCH(int, neighbourShown);
+    QFETCH(int, barShown);
+    QFETCH(int, fillShown);
+    Build(side);
+    layout->SetFillRoom({250, 200});
+    Resize(size);
+    const bool horizontal = side == alLeft || side == alRight;
+    const auto thickness = [horizontal](const QWidget *widget) {
+        return horizontal ? widget->width() : widget->height();
+    };
+    QCOMPARE(thickness(neighbour), neighbourShown);
+    QCOMPARE(thickness(bar), barShown);
+    QCOMPARE(thickness(fill), fillShown);
+    // The extent is kept for when there is room again.
+    QCOMPARE(layout->Extent(neighbour), 100);
+    Resize({400, 400});
+    QCOMPARE(thickness(neighbour), 100);
 }
 
 QTEST_MAIN(tst_DockLayout)

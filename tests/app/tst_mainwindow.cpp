@@ -1,6 +1,7 @@
 #include "app/AppFolder.h"
 #include "app/DockLayout.h"
 #include "app/HandlerGuard.h"
+#include "app/HomePage.h"
 #include "app/Panel.h"
 #include "app/Unit1.h"
 #include "controls/InternetLabel.h"
@@ -53,7 +54,7 @@ private slots:
     void designedGeometry_data();
     void designedGeometry();
     void windowIsNeverNarrowerThan580();
-    void heightHasNoMinimum();
+    void heightStopsAtTheMinimum();
     void resizeKeepsTheDesign_data();
     void resizeKeepsTheDesign();
     void logPaneWidthIsChangeable();
@@ -202,7 +203,8 @@ void tst_MainWindow::windowSettings() {
     QCOMPARE(window->windowTitle(), QStringLiteral("Twinsift"));
     QCOMPARE(window->size(), QSize(850, 684));
     QCOMPARE(window->minimumWidth(), 580);
-    QCOMPARE(window->minimumHeight(), 0);
+    // Low enough for any screen, high enough for the lists (tst_windowlayout).
+    QVERIFY(window->minimumHeight() > 0 && window->minimumHeight() < 300);
     QCOMPARE(window->font().pointSize(), 8);
     QVERIFY(!window->chkCase->isChecked());
     QVERIFY(window->lboxLeft->Text().isEmpty());
@@ -279,13 +281,14 @@ void tst_MainWindow::hints_data() {
         QStringLiteral("\r\nIf you apply this optimization the program will work much faster.");
     QTest::newRow("lboxLeft") << QStringLiteral("Duplicate items will be removed from this list.");
     QTest::newRow("lboxRight") << QString();
-    QTest::newRow("btnSave") << QStringLiteral("Save to original file");
+    // The keys of a command follow its hint.
+    QTest::newRow("btnSave") << QStringLiteral("Save to original file (Ctrl+S)");
     QTest::newRow("btnRemDupes") << QStringLiteral("Remove duplicates.") + faster;
     QTest::newRow("Button1") << QStringLiteral("Sort the lists.") + faster;
     QTest::newRow("Button2") << QStringLiteral(
         "Trim empty spaces and control caracters at the begining/end of each line");
-    QTest::newRow("btnStart") << QString();
-    QTest::newRow("btnLoadLeft") << QString();
+    QTest::newRow("btnStart") << QStringLiteral("Ctrl+Enter, F5");
+    QTest::newRow("btnLoadLeft") << QStringLiteral("Ctrl+O");
     QTest::newRow("btnLoadRight") << QString();
     QTest::newRow("Log") << QString();
 }
@@ -321,7 +324,7 @@ void tst_MainWindow::homeLink() {
     QVERIFY(link->font().bold());
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QCOMPARE(link->cursor().shape(), Qt::PointingHandCursor);
-    QVERIFY(link->Link().startsWith(QStringLiteral("https://")));
+    QCOMPARE(link->Link(), HomePage());
 }
 
 void tst_MainWindow::panelsHaveARaisedBevel_data() {
@@ -376,23 +379,27 @@ void tst_MainWindow::windowIsNeverNarrowerThan580() {
     resizeWindow({581, 684});
 }
 
-void tst_MainWindow::heightHasNoMinimum() {
-    resizeWindow({850, 60});
-    QCOMPARE(window->Panel2->height(), 60 - 25);
+void tst_MainWindow::heightStopsAtTheMinimum() {
+    window->resize(850, 60);
+    QTRY_COMPARE(window->height(), window->minimumHeight());
+    QCOMPARE(window->Panel2->height(), window->minimumHeight() - 25);
 }
 
 void tst_MainWindow::resizeKeepsTheDesign_data() {
     QTest::addColumn<QSize>("size");
-    QTest::newRow("narrowest") << QSize(580, 684);
-    QTest::newRow("narrow and low") << QSize(700, 400);
-    QTest::newRow("designed") << QSize(850, 684);
-    QTest::newRow("odd width") << QSize(853, 684);
-    QTest::newRow("wide") << QSize(1000, 700);
-    QTest::newRow("very wide and tall") << QSize(1700, 1100);
+    QTest::addColumn<bool>("logGivesWay");
+    // The narrowest window narrows the log pane to keep the lists' room.
+    QTest::newRow("narrowest") << QSize(580, 684) << true;
+    QTest::newRow("narrow and low") << QSize(700, 400) << false;
+    QTest::newRow("designed") << QSize(850, 684) << false;
+    QTest::newRow("odd width") << QSize(853, 684) << false;
+    QTest::newRow("wide") << QSize(1000, 700) << false;
+    QTest::newRow("very wide and tall") << QSize(1700, 1100) << false;
 }
 
 void tst_MainWindow::resizeKeepsTheDesign() {
     QFETCH(QSize, size);
+    QFETCH(bool, logGivesWay);
     const auto distanceToRight = [](const QWidget *widget) {
         return widget->parentWidget()->width() - (widget->x() + widget->width());
     };
@@ -406,9 +413,13 @@ void tst_MainWindow::resizeKeepsTheDesign() {
     resizeWindow(size);
 
     // The log pane and the splitter keep their widths at the right edge.
-    QCOMPARE(window->Panel2->geometry(), QRect(size.width() - 222, 25, 222, size.height() - 25));
-    QCOMPARE(window->Splitter->geometry(), QRect(size.width() - 225, 25, 3, size.height() - 25));
-    QCOMPARE(window->pnlInput->geometry(), QRect(0, 25, size.width() - 225, size.height() - 25));
+    const int log = window->Panel2->width();
+    QVERIFY(logGivesWay ? log > 0 && log < 222 : log == 222);
+    QCOMPARE(window->Panel2->geometry(), QRect(size.width() - log, 25, log, size.height() - 25));
+    QCOMPARE(window->Splitter->geometry(),
+             QRect(size.width() - log - 3, 25, 3, size.height() - 25));
+    QCOMPARE(window->pnlInput->geometry(),
+             QRect(0, 25, size.width() - log - 3, size.height() - 25));
 
     // Two equal columns.
     QVERIFY(qAbs(window->lboxLeft->width() - window->lboxRight->width()) <= 1);
@@ -509,28 +520,33 @@ void tst_MainWindow::tabOrder() {
 void tst_MainWindow::contextMenusOfferCopyAndPaste_data() {
     QTest::addColumn<QString>("menuName");
     QTest::addColumn<QStringList>("actionNames");
+    QTest::addColumn<QStringList>("texts");
+    // The left list can also be saved to another file; a separator has no name.
     QTest::newRow("lboxLeft") << QStringLiteral("popLeft")
-                              << QStringList{"mnuCopyLeft", "mnuPasteLeft"};
+                              << QStringList{"mnuCopyLeft", "mnuPasteLeft", "", "mnuSaveAsLeft"}
+                              << QStringList{"Copy", "Paste", "", "Save as..."};
     QTest::newRow("lboxRight") << QStringLiteral("popRight")
-                               << QStringList{"mnuCopyRight", "mnuPasteRight"};
+                               << QStringList{"mnuCopyRight", "mnuPasteRight"}
+                               << QStringList{"Copy", "Paste"};
 }
 
 void tst_MainWindow::contextMenusOfferCopyAndPaste() {
     QFETCH(QString, menuName);
     QFETCH(QStringList, actionNames);
+    QFETCH(QStringList, texts);
     auto *list = control<TVexilMemo>(QString::fromLatin1(QTest::currentDataTag()));
     auto *menu = control<QMenu>(menuName);
     QVERIFY(list);
     QVERIFY(menu);
     QCOMPARE(list->PopupMenu(), menu);
 
-    QStringList texts;
+    QStringList shown;
     QStringList names;
     for (const QAction *action : menu->actions()) {
-        texts.append(action->text());
+        shown.append(action->text());
         names.append(action->objectName());
     }
-    QCOMPARE(texts, (QStringList{"Copy", "Paste"}));
+    QCOMPARE(shown, texts);
     QCOMPARE(names, actionNames);
 
     // A right-click opens that menu, not the editor's own.
@@ -561,9 +577,8 @@ void tst_MainWindow::fileDialogs() {
     QVERIFY(dialog->testOption(QFileDialog::DontConfirmOverwrite));
     QVERIFY(!dialog->testOption(QFileDialog::ReadOnly));
     QVERIFY(!dialog->isVisible());
-    // Both start in the program folder.
-    QCOMPARE(QDir(dialog->directory()).canonicalPath(),
-             QDir(QCoreApplication::applicationDirPath()).canonicalPath());
+    // Both start in the user's home folder, where the user's files are.
+    QCOMPARE(QDir(dialog->directory()).canonicalPath(), QDir::home().canonicalPath());
 }
 
 void tst_MainWindow::inputPanelDoubleClick_data() {

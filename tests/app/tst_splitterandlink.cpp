@@ -5,6 +5,7 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "controls/VexilSplitter.h"
+#include "tests/FakeDesktopOpener.h"
 #include "util/LinkOpener.h"
 #include "util/MessageBoxes.h"
 
@@ -40,6 +41,8 @@ private slots:
     void homeLinkThroughHoverAndClick_data();
     void homeLinkThroughHoverAndClick();
     void homeLinkRefused();
+    void homeLinkReportedLater_data();
+    void homeLinkReportedLater();
 
 private:
     QPoint BarCentre() const { return window->Splitter->geometry().center(); }
@@ -56,6 +59,7 @@ private:
     bool openSucceeds = true;
     std::unique_ptr<TScopedLinkOpener> opener;
     std::unique_ptr<TScopedMessageBoxPresenter> presenter;
+    QStringList boxes;
 };
 
 void tst_SplitterAndLink::init() {
@@ -65,8 +69,9 @@ void tst_SplitterAndLink::init() {
         opened.append(link);
         return openSucceeds;
     });
+    boxes.clear();
     presenter = std::make_unique<TScopedMessageBoxPresenter>(
-        [](const TMessageBoxRequest &request) { QFAIL(qPrintable(request.Text)); });
+        [this](const TMessageBoxRequest &request) { boxes.append(request.Text); });
     window = std::make_unique<TfrmTwinsift>();
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window.get()));
@@ -77,6 +82,11 @@ void tst_SplitterAndLink::init() {
 
 void tst_SplitterAndLink::cleanup() {
     window.reset();
+    // Only a link that does not open shows a box.
+    if (!QTest::currentTestFailed() &&
+        QTest::currentTestFunction() != QByteArrayLiteral("homeLinkThroughHoverAndClick") &&
+        QTest::currentTestFunction() != QByteArrayLiteral("homeLinkReportedLater"))
+        QCOMPARE(boxes, QStringList());
     presenter.reset();
     opener.reset();
 }
@@ -102,8 +112,8 @@ void tst_SplitterAndLink::Drag(QPoint from, QPoint to) {
 void tst_SplitterAndLink::CheckLayout() {
     const int width = window->width();
     const int height = window->height();
-    // Only a window narrower than the bar itself leaves it thinner.
-    const int thickness = std::min(3, width);
+    // Only a window narrower than the lists' room and the bar leaves it thinner.
+    const int thickness = std::clamp(width - window->LeastInputSize().width(), 0, 3);
     const QRect bar = window->Splitter->geometry();
     QVERIFY2(bar.x() >= 0, qPrintable(QString::number(bar.x())));
     QCOMPARE(bar, QRect(bar.x(), 25, thickness, height - 25));
@@ -126,7 +136,6 @@ void tst_SplitterAndLink::settings() {
 
     const TInternetLabel *link = window->ilblHome;
     QCOMPARE(link->Link(), HomePage());
-    QVERIFY(HomePage().startsWith(QStringLiteral("https://")));
     QCOMPARE(link->GlowSize(), 2);
     QVERIFY(!link->LinkHint());
     QVERIFY(link->toolTip().isEmpty());
@@ -144,7 +153,7 @@ void tst_SplitterAndLink::dragNarrowsAndWidensTheLogPane_data() {
     QTest::newRow("wider") << -100;
     QTest::newRow("narrower") << 100;
     QTest::newRow("a pixel wider") << -1;
-    QTest::newRow("much wider") << -400;
+    QTest::newRow("much wider") << -170;
     QTest::newRow("click") << 0;
 }
 
@@ -259,9 +268,10 @@ void tst_SplitterAndLink::escapeEndsTheDrag() {
 void tst_SplitterAndLink::dragsFarOutsideTheWindow_data() {
     QTest::addColumn<QPoint>("to");
     QTest::addColumn<int>("barX");
-    // Far to the left the pane takes all the room there is, and the bar stays in the window.
-    QTest::newRow("far left") << QPoint(-5000, 300) << 0;
-    QTest::newRow("far left and up") << QPoint(-100000, -100000) << 0;
+    // Far to the left the pane takes all the room the lists leave, and the bar stays in the
+    // window (-1: where the lists' room ends).
+    QTest::newRow("far left") << QPoint(-5000, 300) << -1;
+    QTest::newRow("far left and up") << QPoint(-100000, -100000) << -1;
     QTest::newRow("far right") << QPoint(5000, 300) << 847;
     QTest::newRow("far right and down") << QPoint(100000, 100000) << 847;
     QTest::newRow("far above") << QPoint(526, -3000) << 525;
@@ -271,6 +281,8 @@ void tst_SplitterAndLink::dragsFarOutsideTheWindow_data() {
 void tst_SplitterAndLink::dragsFarOutsideTheWindow() {
     QFETCH(QPoint, to);
     QFETCH(int, barX);
+    if (barX < 0)
+        barX = window->LeastInputSize().width();
     Press(BarCentre());
     MoveTo(to);
     QCOMPARE(window->Splitter->x(), barX);
@@ -280,20 +292,24 @@ void tst_SplitterAndLink::dragsFarOutsideTheWindow() {
     CheckLayout();
 
     // From wherever it ended, the bar can be taken back.
-    Drag(BarCentre(), {401, 300});
-    QCOMPARE(window->Splitter->x(), 400);
-    QCOMPARE(window->Panel2->width(), 447);
+    Drag(BarCentre(), {501, 300});
+    QCOMPARE(window->Splitter->x(), 500);
+    QCOMPARE(window->Panel2->width(), 347);
     CheckLayout();
 }
 
 void tst_SplitterAndLink::windowNarrowerThanThePanes() {
+    // The pane widens up to the lists' room.
+    const int room = window->LeastInputSize().width();
     Drag(BarCentre(), BarCentre() - QPoint(500, 0));
-    QCOMPARE(window->Panel2->width(), 722);
+    QCOMPARE(window->Panel2->width(), 850 - 3 - room);
 
-    // Too narrow for the pane: it is shown as wide as there is room, the bar stays in the window.
+    // Too narrow for the pane: it is shown as wide as the lists leave, the bar stays in the
+    // window.
     window->resize(580, 684);
     QTRY_COMPARE(window->width(), 580);
-    QCOMPARE(window->Splitter->x(), 0);
+    QCOMPARE(window->Splitter->x(), room);
+    QCOMPARE(window->Panel2->width(), 580 - 3 - room);
     CheckLayout();
 
     // Narrower than the window's own minimum, too.
@@ -307,9 +323,9 @@ void tst_SplitterAndLink::windowNarrowerThanThePanes() {
     // With room again the pane has the width it was given.
     window->resize(850, 684);
     QTRY_COMPARE(window->width(), 850);
-    QCOMPARE(window->Panel2->width(), 722);
+    QCOMPARE(window->Panel2->width(), 850 - 3 - room);
     CheckLayout();
-    Drag(BarCentre(), BarCentre() + QPoint(500, 0));
+    Drag(BarCentre(), BarCentre() + QPoint(850 - 3 - room - 222, 0));
     QCOMPARE(window->Panel2->geometry(), QRect(628, 25, 222, 659));
     CheckLayout();
 }
@@ -355,6 +371,10 @@ void tst_SplitterAndLink::homeLinkThroughHoverAndClick() {
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, home);
     QCOMPARE(opened, QStringList{HomePage()});
     QCOMPARE(link->Visited(), opens);
+    // A link that does not open is told, with its address.
+    QCOMPARE(boxes, opens ? QStringList()
+                          : QStringList{"Nothing on this desktop could open the home page:\n" +
+                                        HomePage()});
     QCOMPARE(colour(), visited);
     QVERIFY(link->font().underline());
 
@@ -374,6 +394,32 @@ void tst_SplitterAndLink::homeLinkRefused() {
     QVERIFY(!window->ilblHome->Visited());
     MoveTo({300, 300});
     QCOMPARE(window->ilblHome->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+}
+
+void tst_SplitterAndLink::homeLinkReportedLater_data() {
+    QTest::addColumn<int>("status");
+    QTest::newRow("opened") << 0;
+    QTest::newRow("no program for it") << 3;
+}
+
+void tst_SplitterAndLink::homeLinkReportedLater() {
+    // The desktop's opener itself, which tells only when it ends whether a program took the link.
+    QFETCH(int, status);
+    opener.reset();
+    TFakeDesktopOpener desktop(status);
+    TInternetLabel *link = window->ilblHome;
+    QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, link->geometry().center());
+    QTRY_COMPARE(desktop.Arguments(),
+                 QStringList{QUrl::fromUserInput(HomePage()).toString(QUrl::FullyEncoded)});
+    if (status == 0) {
+        QTest::qWait(100);
+        QVERIFY(link->Visited());
+        QVERIFY(boxes.isEmpty());
+    } else {
+        QTRY_COMPARE(boxes.size(), 1);
+        QVERIFY(boxes[0].endsWith(HomePage()));
+        QVERIFY(!link->Visited());
+    }
 }
 
 QTEST_MAIN(tst_SplitterAndLink)

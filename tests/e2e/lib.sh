@@ -10,12 +10,19 @@ for tool in xdotool xclip; do
 done
 
 workdir=$(mktemp -d)
+# The program keeps its settings here, never in the user's own configuration folder, so that
+# every test starts as a first run.
+export XDG_CONFIG_HOME="$workdir/config"
 pid=""
+wm=""
 cleanup() {
-    if [ -n "$pid" ]; then
-        kill "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    fi
+    local each
+    for each in "$pid" "$wm"; do
+        if [ -n "$each" ]; then
+            kill "$each" 2>/dev/null || true
+            wait "$each" 2>/dev/null || true
+        fi
+    done
     rm -rf "$workdir"
 }
 trap cleanup EXIT
@@ -36,8 +43,19 @@ poll() {
     return 1
 }
 
+# Starts a window manager, for the tests where the window's frame and closing matter, and waits
+# until it manages the screen.
+start_window_manager() {
+    command -v openbox >/dev/null || fail "openbox is not installed"
+    openbox --sm-disable >"$workdir/wm.log" 2>&1 &
+    wm=$!
+    poll sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' ||
+        fail "the window manager did not start"
+}
+
 # Starts the program given, with any further arguments, and waits for its window, which must
-# have the designed client size: the positions below are those of that size. Sets pid and wid.
+# have the client size in expected_size, by default the designed one: the positions below are
+# those of that size. Sets pid and wid.
 start_app() {
     "$@" >"$workdir/app.log" 2>&1 &
     pid=$!
@@ -45,9 +63,25 @@ start_app() {
         fail "no window captioned \"Twinsift\" appeared"
     [ -n "$wid" ] || fail "no window captioned \"Twinsift\" appeared"
     local size
-    size=$(xdotool getwindowgeometry "$wid" | sed -n 's/^ *Geometry: //p')
-    [ "$size" = 850x684 ] || fail "the window is $size, not 850x684"
+    size=$(window_size "$wid")
+    [ "$size" = "${expected_size:-850x684}" ] ||
+        fail "the window is $size, not ${expected_size:-850x684}"
     xdotool windowfocus --sync "$wid"
+}
+
+window_size() {
+    xdotool getwindowgeometry "$1" | sed -n 's/^ *Geometry: //p'
+}
+
+window_position() {
+    xdotool getwindowgeometry "$1" | sed -n 's/^ *Position: \([0-9-]*,[0-9-]*\).*/\1/p'
+}
+
+# The program has ended (a process that has ended but is not yet waited for counts).
+app_ended() {
+    local state
+    state=$(ps -o stat= -p "$pid" 2>/dev/null) || return 0
+    [[ $state == Z* ]]
 }
 
 # shellcheck disable=SC2034 # for the tests that source this file

@@ -39,8 +39,21 @@ version=$(env -u DISPLAY "$cli" --version) || fail "the installed command line d
 rsvg-convert -w 48 -h 48 "$icon" -o "$prefix/icon.png" || fail "the icon does not render"
 [ -s "$prefix/icon.png" ] || fail "the icon renders empty"
 
-start_app "$program"
+guide="$prefix/share/doc/twinsift/twinsift.html"
+[ -f "$guide" ] || fail "no user guide at $guide"
+[ -f "$prefix/share/doc/twinsift/docs/screenshot.png" ] || fail "no picture beside the user guide"
+grep -q '<h1>Twinsift</h1>' "$guide" || fail "the user guide is not the README"
+
+# A stand-in for the desktop's opener records what "Home" hands it.
+mkdir "$workdir/opener"
+printf '#!/bin/sh\nprintf "%%s\\n" "$@" >"%s"\n' "$workdir/opened" >"$workdir/opener/xdg-open"
+chmod +x "$workdir/opener/xdg-open"
+PATH="$workdir/opener:$PATH" start_app "$program"
+click 425 12
+poll test -s "$workdir/opened" || fail "Home handed nothing to the desktop"
+[ "$(cat "$workdir/opened")" = "file://$guide" ] ||
+    fail "Home opened $(cat "$workdir/opened"), not the installed guide $guide"
 # _NET_WM_ICON holds width, height and the pixels of each icon size the window offers.
 icon_words=$(xprop -id "$wid" _NET_WM_ICON | tr ',' '\n' | wc -l)
 [ "$icon_words" -gt 2 ] || fail "the window carries no icon: $(xprop -id "$wid" _NET_WM_ICON)"
-echo "PASS: installed into a user prefix; command line, entry, icon and window icon checked"
+echo "PASS: installed into a user prefix; command line, entry, icon, window icon and guide checked"

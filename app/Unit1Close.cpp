@@ -1,0 +1,62 @@
+// Keeping the left list's changes: "Save as...", and the question before the window closes with
+// changes that are not saved.
+
+#include "app/FileDialogs.h"
+#include "app/HandlerGuard.h"
+#include "app/SaveQuestion.h"
+#include "app/Unit1.h"
+#include "controls/VexilMemo.h"
+
+#include <QAction>
+#include <QCloseEvent>
+
+void TfrmTwinsift::ConnectSaveAs() {
+    // Where the desktop marks a window with unsaved changes, it marks this one.
+    connect(lboxLeft, &TVexilMemo::ModifiedChanged, this, &QWidget::setWindowModified);
+    mnuSaveAsLeft->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    // Also while the menu is closed.
+    addAction(mnuSaveAsLeft);
+    connect(mnuSaveAsLeft, &QAction::triggered, this,
+            Guarded(this, &TfrmTwinsift::mnuSaveAsLeftClick));
+}
+
+void TfrmTwinsift::mnuSaveAsLeftClick() {
+    const QString file = ChooseFile(*SaveDialog);
+    if (file.isEmpty())
+        return;
+    // Until the list is written there, "Save" keeps going to the file it had.
+    WriteLeftList(file);
+    InputFile = file;
+    LeftListSaved();
+}
+
+void TfrmTwinsift::LeftListSaved() {
+    lboxLeft->SetModified(false);
+    UseFolderOf(InputFile);
+    // Undo or redo of a load brings back the other side, which is no longer sure to match its
+    // file.
+    (FLeftLoad.Undone ? FLeftLoad.Before : FLeftLoad.After) = InputFile;
+    FLeftLoad.BeforeModified = FLeftLoad.AfterModified = true;
+}
+
+void TfrmTwinsift::closeEvent(QCloseEvent *event) {
+    bool close = true;
+    if (lboxLeft->Modified()) {
+        switch (AskToSaveChanges(this, InputFile)) {
+        case TSaveAnswer::Save:
+            // "Save" as its button does it, asking for a file when the list has none. A
+            // cancelled or failed save leaves the list changed, and the window open.
+            RunGuarded([this] { btnSaveClick(); });
+            close = !lboxLeft->Modified();
+            break;
+        case TSaveAnswer::Discard:
+            break;
+        case TSaveAnswer::Cancel:
+            close = false;
+            break;
+        }
+    }
+    if (close)
+        SaveSettings();
+    event->setAccepted(close);
+}
