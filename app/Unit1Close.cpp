@@ -11,8 +11,10 @@
 #include <QCloseEvent>
 
 void TfrmTwinsift::ConnectSaveAs() {
-    // Where the desktop marks a window with unsaved changes, it marks this one.
-    connect(lboxLeft, &TVexilMemo::ModifiedChanged, this, &QWidget::setWindowModified);
+    // The window knows it holds unsaved changes. setWindowModified would also complain of the
+    // caption, which has no place to show it: the caption is the window's status line.
+    connect(lboxLeft, &TVexilMemo::ModifiedChanged, this,
+            [this](bool modified) { setAttribute(Qt::WA_WindowModified, modified); });
     mnuSaveAsLeft->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     // Also while the menu is closed.
     addAction(mnuSaveAsLeft);

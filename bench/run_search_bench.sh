@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Times "Find duplicates" on generated lists of 100 k and 1 M items (and 10 M with --10m): the
-# engine alone (Google Benchmark), the whole command in the offscreen window, and the awk
-# one-liner that does the same job; prints the ratios. The lists go into the build folder.
+# engine alone (Google Benchmark; given the lists' lines as the window gives them, and finding
+# them itself as the command line does), the whole command in the offscreen window with both
+# lists loaded from their files, its undo and redo, and the awk one-liner that does the same
+# job; prints the ratios. The lists go into the build folder.
 #
 # Usage: bench/run_search_bench.sh [--10m] [build folder]   (default build folder: build-bench)
 set -euo pipefail
@@ -20,7 +22,7 @@ cmake --build "$build" -j2 --target gen_search_lists bench_duplicate_search benc
     > /dev/null
 mkdir -p "$data"
 
-declare -A engine window peak awk_seconds
+declare -A engine window peak undo redo awk_seconds
 for count in "${counts[@]}"; do
     left="$data/left_$count.txt"
     right="$data/right_$count.txt"
@@ -29,8 +31,8 @@ for count in "${counts[@]}"; do
     echo "== $count x $count items"
     # CSV rows: name,iterations,real_time,cpu_time,time_unit,...
     while IFS=, read -r name _ real _ unit _; do
-        mode="${name##*/}"
-        mode="${mode%\"}"
+        name="${name%\"}"
+        mode="${name#\"DuplicateSearch/$count/}"
         engine[$count/$mode]=$(awk -v t="$real" -v u="$unit" \
             'BEGIN { print t / (u == "ms" ? 1000 : u == "us" ? 1e6 : 1e9) }')
         echo "engine $mode: ${engine[$count/$mode]} s"
@@ -43,7 +45,9 @@ for count in "${counts[@]}"; do
         echo "$line"
         window[$count/$mode]=$(echo "$line" | sed -n 's/.*click to Done \([0-9]*\) ms.*/\1/p' |
                                awk '{ print $1 / 1000 }')
-        peak[$count/$mode]=$(echo "$line" | sed -n 's/.*peak RSS \([0-9]*\) MB.*/\1/p')
+        peak[$count/$mode]=$(echo "$line" | sed -n 's/.*: peak RSS \([0-9]*\) MB (.*/\1/p')
+        undo[$count/$mode]=$(echo "$line" | sed -n 's/.*undo \([0-9]*\) ms.*/\1/p')
+        redo[$count/$mode]=$(echo "$line" | sed -n 's/.*redo \([0-9]*\) ms.*/\1/p')
     done
 
     /usr/bin/time -f "%e %M" -o "$data/awk_time" env LC_ALL=C gawk \
@@ -54,14 +58,15 @@ for count in "${counts[@]}"; do
 done
 
 echo
-printf '%-10s %-12s %9s %9s %8s %8s %12s %12s\n' items mode engine_s window_s peak_MB gawk_s \
-    gawk/engine gawk/window
+printf '%-10s %-12s %9s %9s %9s %8s %7s %7s %8s %12s %12s\n' items mode engine_s \
+    finding_s window_s peak_MB undo_ms redo_ms gawk_s gawk/engine gawk/window
 for count in "${counts[@]}"; do
     for mode in sensitive insensitive; do
-        printf '%-10s %-12s %9.3f %9.3f %8s %8.2f %12.1f %12.1f\n' "$count" "$mode" \
-            "${engine[$count/$mode]}" "${window[$count/$mode]}" "${peak[$count/$mode]}" \
+        printf '%-10s %-12s %9.3f %9.3f %9.3f %8s %7s %7s %8.2f %12.1f %12.1f\n' "$count" "$mode" \
+            "${engine[$count/$mode/lines]}" "${engine[$count/$mode]}" "${window[$count/$mode]}" \
+            "${peak[$count/$mode]}" "${undo[$count/$mode]}" "${redo[$count/$mode]}" \
             "${awk_seconds[$count]}" \
-            "$(awk -v a="${awk_seconds[$count]}" -v e="${engine[$count/$mode]}" 'BEGIN { print a / e }')" \
+            "$(awk -v a="${awk_seconds[$count]}" -v e="${engine[$count/$mode/lines]}" 'BEGIN { print a / e }')" \
             "$(awk -v a="${awk_seconds[$count]}" -v w="${window[$count/$mode]}" 'BEGIN { print a / w }')"
     done
 done
