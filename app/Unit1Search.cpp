@@ -11,6 +11,8 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <future>
+#include <string>
 
 namespace {
 
@@ -18,12 +20,25 @@ namespace {
 constexpr int ProgressStep = 10;
 
 // Writes what the search has done so far: the left list in one replacement and the log lines in
-// one insertion, so that neither control handles millions of small edits.
+// one insertion, so that neither control handles millions of small edits. The left list's new
+// text is put together on another thread while the log takes its lines; the left list itself
+// is neither drawn nor read meanwhile.
 void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log) {
+    std::future<std::string> remaining;
     if (search.LeftChanged())
-        left.ReplaceUtf8(search.RemainingLeft());
-    if (search.HasLogLines())
-        log.AddUtf8(search.LogText());
+        remaining = std::async(std::launch::async, [&search] { return search.RemainingLeft(); });
+    const auto replaceLeft = [&] {
+        if (remaining.valid())
+            left.ReplaceUtf8(remaining.get());
+    };
+    try {
+        if (search.HasLogLines())
+            log.AddUtf8(search.LogText());
+    } catch (...) {
+        replaceLeft();
+        throw;
+    }
+    replaceLeft();
 }
 
 void AddLogLine(TDuplicateSearch &search, const QString &line) {

@@ -21,8 +21,9 @@ namespace {
 constexpr int TextMargin = 2;
 constexpr int CaretWidth = 1;
 
-// Rows a point may be asked for away from the view before it is taken as far away.
-constexpr std::int64_t RowReach = 10000;
+// Pages away from the view beyond which a position counts as far away: no row is laid out past
+// them.
+constexpr int PagesOfReach = 4;
 
 std::string_view Bytes(const QByteArray &bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -400,11 +401,12 @@ int TPlainTextBox::TextLeft() const {
 
 QPoint TPlainTextBox::PointOf(std::size_t position) {
     const TRow row = RowOfPosition(position);
-    // Rows between the top of the view and the position, counted from the nearer end.
+    // Rows between the top of the view and the position, as far as a few pages.
+    const std::int64_t reach = std::int64_t{PagesOfReach} * RowsOnScreen();
     std::int64_t offset = 0;
     TRow walk = FTop;
     const int step = Compare(row, FTop) < 0 ? -1 : 1;
-    while (Compare(walk, row) != 0 && offset * step < RowReach) {
+    while (Compare(walk, row) != 0 && offset * step < reach) {
         const TRow next = MoveRows(walk, step);
         if (Compare(next, walk) == 0)
             break;
@@ -424,8 +426,9 @@ std::size_t TPlainTextBox::PositionInRow(TRow row, qreal x) {
 }
 
 std::size_t TPlainTextBox::PositionAt(QPoint point) {
+    // A point above or below the view stands for the row just beyond it.
     const int height = RowHeight();
-    const int rows = point.y() >= 0 ? point.y() / height : -((-point.y() + height - 1) / height);
+    const int rows = point.y() >= 0 ? std::min(point.y() / height, RowsOnScreen()) : -1;
     return PositionInRow(MoveRows(FTop, rows), point.x() - TextLeft());
 }
 

@@ -67,9 +67,11 @@ public:
     // scrolls; a line past the last scrolls to the end.
     void ScrollLineToRow(int line, int row);
     void EnsureCaretVisible();
-    // The top left of the caret at position, in the coordinates of the viewport.
+    // The top left of the caret at position, in the coordinates of the viewport; a position
+    // more than a few pages away from the view gets a point that far away.
     QPoint PointOf(std::size_t position);
-    // The position nearest to a point of the viewport.
+    // The position nearest to a point of the viewport: on a row that shows, or the row just
+    // above or below the view.
     std::size_t PositionAt(QPoint point);
 
 public slots:

@@ -124,8 +124,8 @@ int TVexilMemo::CursorToChar(const QPoint &MousePosition) const {
 }
 
 int TVexilMemo::CaretToChar() const {
-    auto &self = const_cast<TVexilMemo &>(*this);
-    return UnitOfByte(self.PositionAt(self.PointOf(Caret())));
+    // The character under the caret's point is the caret's own, wherever the view stands.
+    return UnitOfByte(Caret());
 }
 
 void TVexilMemo::SetMargins(int LeftMargin, int RightMargin, int TopBottomMargin) {

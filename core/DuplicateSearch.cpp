@@ -24,6 +24,8 @@ constexpr std::size_t PartitionItems = 8192;
 constexpr std::size_t ThreadedItems = 200000;
 // Items looked ahead of their use, so that their texts are on the way from memory.
 constexpr std::size_t Ahead = 16;
+// Right items looked ahead in the steps: half of them find nothing and take no time.
+constexpr std::size_t StepsAhead = 32;
 
 constexpr std::uint32_t NoNext = 0xFFFFFFFFU;
 constexpr std::uint32_t EmptySlot = 0xFFFFFFFFU;
@@ -329,12 +331,15 @@ void TDuplicateSearch::Advance(std::size_t count) {
     const std::size_t total = RightCount();
     const std::size_t end = total - FRightDone < count ? total : FRightDone + count;
     for (std::size_t j = FRightDone; j < end; ++j) {
-        // The left item of a later step, also one of the next call: first where it starts,
-        // then its text.
-        if (j + 2 * Ahead < total && FOutcomes[j + 2 * Ahead] != NotFound)
-            FLeft.PrefetchStart(FOutcomes[j + 2 * Ahead] & ~Taken);
-        if (j + Ahead < total && FOutcomes[j + Ahead] != NotFound)
-            __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + Ahead] & ~Taken));
+        // The left item of a later step, also one of the next call: first where it starts and
+        // its bit, then its text.
+        if (j + 2 * StepsAhead < total && FOutcomes[j + 2 * StepsAhead] != NotFound) {
+            const std::uint32_t index = FOutcomes[j + 2 * StepsAhead] & ~Taken;
+            FLeft.PrefetchStart(index);
+            __builtin_prefetch(&FDeleted[index / 64], 1);
+        }
+        if (j + StepsAhead < total && FOutcomes[j + StepsAhead] != NotFound)
+            __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + StepsAhead] & ~Taken));
         // Two different texts that share a hash would have given an answer that their texts
         // deny: the whole answer is then worked out again from the texts.
         if (!FTextsCompared && !Holds(j, FOutcomes[j]))

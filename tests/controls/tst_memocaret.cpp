@@ -54,6 +54,7 @@ private slots:
     void centerInViewOfAnyNumber_data();
     void centerInViewOfAnyNumber();
     void cursorToChar();
+    void cursorToCharFarBelowTheView();
     void cursorToCharOfNegativePoints_data();
     void cursorToCharOfNegativePoints();
     void caretToChar_data();
@@ -406,6 +407,15 @@ void tst_MemoCaret::cursorToChar() {
     memo->SetText("ab\r\n" + Emoji + "cd\r\nlast");
     for (const int position : {0, 1, 4, 6, 7, 10, 12})
         QCOMPARE(memo->CursorToChar(pointOf(position)), position);
+}
+
+// A point far below the view stands for the row just below it, however long the text.
+void tst_MemoCaret::cursorToCharFarBelowTheView() {
+    memo->SetText(NumberedLines(200000));
+    memo->ScrollLineToRow(1000, 0);
+    const int below = memo->FirstVisibleLine() + memo->RowsOnScreen();
+    QCOMPARE(memo->CharToLine(memo->CursorToChar(QPoint(3, INT_MAX))), below);
+    QCOMPARE(memo->CharToLine(memo->CursorToChar(QPoint(3, 1000000))), below);
 }
 
 void tst_MemoCaret::cursorToCharOfNegativePoints_data() {
