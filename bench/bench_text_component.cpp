@@ -41,9 +41,10 @@ int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     if (argc != 3) {
-        std::fprintf(stderr,
-                     "usage: %s <list file> box|scintilla|scintilla-nowrap|scintilla-nowrap-nostyles\n",
-                     argv[0]);
+        std::fprintf(
+            stderr,
+            "usage: %s <list file> box|scintilla|scintilla-nowrap|scintilla-nowrap-nostyles\n",
+            argv[0]);
         return 2;
     }
     const std::string kind = argv[2];
@@ -71,20 +72,20 @@ int main(int argc, char *argv[]) {
     editor.SendScintilla(QsciScintillaBase::SCI_SETUNDOCOLLECTION, 0L);
     editor.SendScintilla(QsciScintillaBase::SCI_SETMODEVENTMASK, 0L);
     if (kind == "scintilla-nowrap-nostyles") {
-        const long document = editor.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
-                                                   QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
+        const long document =
+            editor.SendScintilla(QsciScintillaBase::SCI_CREATEDOCUMENT, 0UL,
+                                 QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE);
         editor.SendScintilla(QsciScintillaBase::SCI_SETDOCPOINTER, 0UL, document);
         editor.SendScintilla(QsciScintillaBase::SCI_RELEASEDOCUMENT, 0UL, document);
     }
     editor.show();
     clock.start();
-    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
-                         static_cast<unsigned long>(text.size()), text.data());
+    editor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT, static_cast<unsigned long>(text.size()),
+                         text.data());
     QApplication::processEvents();
     const qint64 ms = clock.elapsed();
     std::string().swap(text);
     lines = static_cast<int>(editor.SendScintilla(QsciScintillaBase::SCI_GETLINECOUNT));
-    std::printf("%lld %ld %d\n", static_cast<long long>(ms), (ResidentKb() - before) / 1024,
-                lines);
+    std::printf("%lld %ld %d\n", static_cast<long long>(ms), (ResidentKb() - before) / 1024, lines);
     return 0;
 }
