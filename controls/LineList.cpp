@@ -51,10 +51,6 @@ void TLineList::Delete(int index) {
     FBox.ReplaceRange(text.LineStart(index), text.LineStart(index + 1), {});
 }
 
-void TLineList::Add(const QString &item) {
-    AddUtf8(Bytes(ToDocumentUtf8(item)));
-}
-
 void TLineList::AddUtf8(std::string_view text) {
     const TTextBuffer &buffer = FBox.Buffer();
     const std::size_t size = buffer.Size();
@@ -67,39 +63,6 @@ void TLineList::AddUtf8(std::string_view text) {
     if (afterLineBreak)
         added += "\r\n";
     FBox.ReplaceRange(size, size, added);
-}
-
-void TLineList::Assign(const QStringList &items) {
-    std::string utf8;
-    for (const QString &item : items) {
-        const QByteArray bytes = ToDocumentUtf8(item);
-        utf8.append(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-        utf8 += "\r\n";
-    }
-    ReplaceUtf8(std::move(utf8));
-}
-
-void TLineList::Clear() {
-    ReplaceUtf8(std::string());
-}
-
-QStringList TLineList::Items() const {
-    QStringList items;
-    const int count = Count();
-    items.reserve(count);
-    for (int i = 0; i < count; ++i)
-        items.append(Get(i));
-    return items;
-}
-
-QString TLineList::Text() const {
-    const std::string_view utf8 = Utf8();
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-void TLineList::SetText(const QString &text) {
-    const QByteArray utf8 = ToDocumentUtf8(text);
-    ReplaceUtf8(std::string(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
 
 std::string_view TLineList::Utf8() const {

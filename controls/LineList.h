@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/LineListBase.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
@@ -19,7 +20,7 @@ class TPlainTextBox;
 //
 // Each write is one undo step of the box. A whole replacement keeps the text it replaced (and
 // the file format) for undo, which exchanges the two without a copy.
-class TLineList final {
+class TLineList final : public TLineListBase<TLineList> {
 public:
     explicit TLineList(TPlainTextBox &box);
     TLineList(const TLineList &) = delete;
@@ -29,17 +30,6 @@ public:
     QString Get(int index) const;
     void Put(int index, const QString &item);
     void Delete(int index);
-    // Appends item: after the text when it is empty or ends in a line break (then a CR LF
-    // follows the item), else after a new CR LF.
-    void Add(const QString &item);
-    // Replaces every item at once; the text is then each item followed by CR LF.
-    void Assign(const QStringList &items);
-    void Clear();
-    QStringList Items() const;
-
-    QString Text() const;
-    void SetText(const QString &text);
-
     // Nested suspension of repainting; the outermost EndUpdate repaints at once.
     void BeginUpdate();
     void EndUpdate();

@@ -1,5 +1,7 @@
 #include "controls/PlainScintilla.h"
 
+#include "controls/FocusKeys.h"
+
 #include <QKeyEvent>
 #include <QWheelEvent>
 
@@ -25,13 +27,9 @@ TPlainScintilla::TPlainScintilla(QWidget *parent)
 
 bool TPlainScintilla::event(QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool forward =
-                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
+        if (const std::optional<bool> forward = FocusStepOf(*static_cast<QKeyEvent *>(e))) {
             // Scintilla's own focusNextPrevChild keeps Tab for itself.
-            QWidget::focusNextPrevChild(forward);
+            QWidget::focusNextPrevChild(*forward);
             return true;
         }
     }

@@ -3,6 +3,8 @@
 
 #include "controls/PlainTextBox.h"
 
+#include "controls/FocusKeys.h"
+
 #include "core/DocumentText.h"
 #include "core/TextNavigation.h"
 
@@ -190,12 +192,8 @@ void TPlainTextBox::keyPressEvent(QKeyEvent *e) {
 
 bool TPlainTextBox::event(QEvent *e) {
     if (e->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(e);
-        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
-        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            const bool forward =
-                key->key() == Qt::Key_Tab && !key->modifiers().testFlag(Qt::ShiftModifier);
-            focusNextPrevChild(forward);
+        if (const std::optional<bool> forward = FocusStepOf(*static_cast<QKeyEvent *>(e))) {
+            focusNextPrevChild(*forward);
             return true;
         }
     } else if (e->type() == QEvent::ShortcutOverride) {

@@ -11,10 +11,6 @@ namespace {
 // Insertions from this size on make room for more text after them.
 constexpr std::size_t LargeInsertion = 1 << 20;
 
-std::string_view Bytes(const QByteArray &bytes) {
-    return {bytes.constData(), static_cast<size_t>(bytes.size())};
-}
-
 } // namespace
 
 TScintillaLines::TScintillaLines(QsciScintilla &editor)
@@ -47,10 +43,6 @@ QString TScintillaLines::Get(int index) const {
     return QString::fromUtf8(bytes, end - start);
 }
 
-void TScintillaLines::Add(const QString &item) {
-    AddUtf8(Bytes(ToDocumentUtf8(item)));
-}
-
 void TScintillaLines::AddUtf8(std::string_view text) {
     const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const char last = length == 0 ? '\n'
@@ -74,37 +66,6 @@ void TScintillaLines::AddUtf8(std::string_view text) {
         if (afterLineBreak)
             append("\r\n");
     });
-}
-
-void TScintillaLines::Assign(const QStringList &items) {
-    QByteArray utf8;
-    for (const QString &item : items) {
-        utf8 += ToDocumentUtf8(item);
-        utf8 += "\r\n";
-    }
-    ReplaceUtf8(Bytes(utf8));
-}
-
-void TScintillaLines::Clear() {
-    ReplaceUtf8({});
-}
-
-QStringList TScintillaLines::Items() const {
-    QStringList items;
-    const int count = Count();
-    items.reserve(count);
-    for (int i = 0; i < count; ++i)
-        items.append(Get(i));
-    return items;
-}
-
-QString TScintillaLines::Text() const {
-    const std::string_view utf8 = Utf8();
-    return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
-}
-
-void TScintillaLines::SetText(const QString &text) {
-    ReplaceUtf8(Bytes(ToDocumentUtf8(text)));
 }
 
 std::string_view TScintillaLines::Utf8() const {

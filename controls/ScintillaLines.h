@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/LineListBase.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +15,7 @@ class QsciScintilla;
 //
 // Writes of large texts go through one bulk edit that Scintilla announces to nobody, because
 // QScintilla's own announcement of each edit walks the document.
-class TScintillaLines final {
+class TScintillaLines final : public TLineListBase<TScintillaLines> {
 public:
     explicit TScintillaLines(QsciScintilla &editor);
     TScintillaLines(const TScintillaLines &) = delete;
@@ -21,17 +23,6 @@ public:
 
     int Count() const;
     QString Get(int index) const;
-    // Appends item: after the text when it is empty or ends in a line break (then a CR LF
-    // follows the item), else after a new CR LF.
-    void Add(const QString &item);
-    // Replaces every item at once; the text is then each item followed by CR LF.
-    void Assign(const QStringList &items);
-    void Clear();
-    QStringList Items() const;
-
-    QString Text() const;
-    void SetText(const QString &text);
-
     // Nested suspension of repainting; the outermost EndUpdate repaints at once.
     void BeginUpdate();
     void EndUpdate();
