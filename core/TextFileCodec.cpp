@@ -77,6 +77,9 @@ private:
 };
 
 inline char *Put(char *out, std::string_view bytes) {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (bytes.empty())
+        return out;
     std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
