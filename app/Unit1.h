@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "core/FileName.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -84,12 +85,12 @@ public:
     // The files named on the program's command line: the first into the left list and the
     // second into the right one, each as its "Load..." would; a further file is not loaded, and
     // the log says so.
-    void OpenFiles(const QStringList &FileNames);
+    void OpenFiles(const QList<TFileName> &FileNames);
 
 private:
     void ConnectListCommands();
-    void LoadLeftList(const QString &FileName);
-    void LoadList(TVexilMemo &List, const QString &FileName);
+    void LoadLeftList(const TFileName &FileName);
+    void LoadList(TVexilMemo &List, const TFileName &FileName);
 
     void CreateLinkStrip();
     void CreateLogPane();
@@ -101,12 +102,14 @@ private:
     void CreateMenus();
     void SetTabOrder();
 
-    QString InputFile;
+    // The file whose content the left list shows, or the name "Save" wrote to: bytes, as the
+    // system names files.
+    TFileName InputFile;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
     // it, the loaded file.
     struct TLoadStep {
         int Step = 0;
-        QString Before;
-        QString After;
+        TFileName Before;
+        TFileName After;
     } FLeftLoad;
 };

@@ -65,10 +65,11 @@ public:
     void Run() {
         switch (FRequest.Command) {
         case TCliCommand::Help:
-            Print(FStreams.Out, UsageText());
+            WriteListFile(StandardStream.toString(), UsageText().toLocal8Bit(), FStreams.Out);
             return;
         case TCliCommand::Version:
-            Print(FStreams.Out, QStringLiteral("twinsift-cli " TWINSIFT_VERSION "\n"));
+            WriteListFile(StandardStream.toString(),
+                          QByteArrayLiteral("twinsift-cli " TWINSIFT_VERSION "\n"), FStreams.Out);
             return;
         case TCliCommand::Subtract:
             Subtract();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FileName.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
@@ -63,11 +64,11 @@ public:
     // file held that writing the list back will not give back byte for byte. Throws Exception
     // ("Cannot open file ...", "Text exceeds memo capacity"); the list and its format then stay
     // as they were.
-    TDecodeIssues LoadFromFile(const QString &FileName, std::size_t Capacity = ListCapacity);
+    TDecodeIssues LoadFromFile(const TFileName &FileName, std::size_t Capacity = ListCapacity);
     // Writes the list's text to a file in the remembered format. When that encoding cannot hold
     // the text, writes UTF-8 instead (marked, when the format had a mark) and remembers it; gives
     // true then. Throws Exception("Cannot create file ..."); the format then stays as it was.
-    bool SaveToFile(const QString &FileName);
+    bool SaveToFile(const TFileName &FileName);
 
     // Text as the document stores it: every line break as CR LF and every lone surrogate (which
     // UTF-8 cannot hold) as U+FFFD.

@@ -5,7 +5,7 @@
 #include "core/ByteView.h"
 #include "core/WholeFile.h"
 
-TDecodeIssues TLineList::LoadFromFile(const QString &FileName, std::size_t Capacity) {
+TDecodeIssues TLineList::LoadFromFile(const TFileName &FileName, std::size_t Capacity) {
     const TDecodedText decoded =
         DecodeReadFile(ReadWholeFile(FileName, qint64(LargestFileFor(Capacity))), Capacity);
     ReplaceUtf8(View(decoded.Text));
@@ -13,7 +13,7 @@ TDecodeIssues TLineList::LoadFromFile(const QString &FileName, std::size_t Capac
     return decoded.Issues;
 }
 
-bool TLineList::SaveToFile(const QString &FileName) {
+bool TLineList::SaveToFile(const TFileName &FileName) {
     const std::string_view text = Utf8();
     TTextFileFormat format = FFileFormat;
     std::optional<QByteArray> bytes = EncodeTextFile(text, format);
