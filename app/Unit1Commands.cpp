@@ -131,11 +131,10 @@ void TfrmTwinsift::btnSaveClick() {
     }
     const auto busy = BusyUntilDone();
     const TTextEncoding before = lboxLeft->Lines().FileFormat().Encoding;
-    if (lboxLeft->Lines().SaveToFile(InputFile))
-        Log->AddWarn(Quoted(InputFile) + QStringLiteral(" was saved in ") +
-                     QString::fromLatin1(EncodingName(lboxLeft->Lines().FileFormat().Encoding)) +
-                     QStringLiteral(": ") + QString::fromLatin1(EncodingName(before)) +
-                     QStringLiteral(" cannot hold all of the list."));
+    const TFormatChange change = lboxLeft->Lines().SaveToFile(InputFile);
+    if (change != TFormatChange::None)
+        Log->AddWarn(FormatChangeWarning(Quoted(InputFile), before,
+                                         lboxLeft->Lines().FileFormat().Encoding, change));
 }
 
 void TfrmTwinsift::btnRemDupesClick() {

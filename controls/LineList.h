@@ -65,10 +65,11 @@ public:
     // ("Cannot open file ...", "Text exceeds memo capacity"); the list and its format then stay
     // as they were.
     TDecodeIssues LoadFromFile(const TFileName &FileName, std::size_t Capacity = ListCapacity);
-    // Writes the list's text to a file in the remembered format. When that encoding cannot hold
-    // the text, writes UTF-8 instead (marked, when the format had a mark) and remembers it; gives
-    // true then. Throws Exception("Cannot create file ..."); the format then stays as it was.
-    bool SaveToFile(const TFileName &FileName);
+    // Writes the list's text to a file in the remembered format. When that format cannot hold
+    // the text, or its bytes would read back as another text, writes another one that does
+    // (EncodeListFile), remembers it and gives why. Throws Exception("Cannot create file ...");
+    // the format then stays as it was.
+    TFormatChange SaveToFile(const TFileName &FileName);
 
     // Text as the document stores it: every line break as CR LF and every lone surrogate (which
     // UTF-8 cannot hold) as U+FFFD.

@@ -68,6 +68,8 @@ private slots:
     void saveKeepsTheFileFormatThroughTheTools();
     void failedSaveShowsTheCause();
     void saveInUtf8WhenTheEncodingCannotHoldTheList();
+    void savedFileReadsBackAsTheList_data();
+    void savedFileReadsBackAsTheList();
     void failedSaveInAFolderThatTakesNoNewFilesKeepsTheFile();
     void saveKeepsHardLinks();
     void namesOutsideUtf8FromTheDialog();
@@ -416,6 +418,65 @@ void tst_ListCommands::saveInUtf8WhenTheEncodingCannotHoldTheList() {
     // UTF-8 from now on: no second warning.
     Click(FWindow->btnSave);
     QCOMPARE(LogLines().size(), 3);
+}
+
+// A list saved in its own encoding must read back as the same list. Where the bytes would read
+// as something else, the file is written in an encoding that reads back, and the log says so.
+void tst_ListCommands::savedFileReadsBackAsTheList_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("right"); // the items "Find duplicates" takes away
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("Windows-1252 starting with the UTF-16 LE mark") << QByteArray("x\r\n\xFF\xFE"
+                                                                                 "a\r\n")
+                                                                   << "x"
+                                                                   << QByteArray("\xC3\xBF\xC3\xBE"
+                                                                                 "a\r\n")
+                                                                   << "UTF-8";
+    QTest::newRow("Windows-1252 starting with the UTF-16 BE mark")
+        << QByteArray("x\n\xFE\xFF\n") << "x" << QByteArray("\xC3\xBE\xC3\xBF\n") << "UTF-8";
+    QTest::newRow("Windows-1252 starting with the UTF-8 mark")
+        << QByteArray("x\r\n\xEF\xBB\xBF"
+                      "a\r\n\xE9\r\n")
+        << "x"
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF"
+                      "a\r\n\xC3\xA9\r\n")
+        << "UTF-8";
+    QTest::newRow("Windows-1252 bytes that are UTF-8")
+        << QByteArray("x\r\n\xC3\xA9\r\n\xE9\r\n") << u"x\r\n\u00E9"_s
+        << QByteArray("\xC3\x83\xC2\xA9\r\n") << "UTF-8";
+    QTest::newRow("UTF-8 starting with U+FEFF") << QByteArray("x\n\xEF\xBB\xBF"
+                                                              "a\n")
+                                                << "x"
+                                                << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                              "a\n")
+                                                << "UTF-8 with byte-order mark";
+}
+
+void tst_ListCommands::savedFileReadsBackAsTheList() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, right);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, encoding);
+    const QString path = FileWith("list.txt", file);
+    FAnswers = {path};
+    Click(FWindow->btnLoadLeft);
+    FWindow->lboxRight->SetText(right);
+    Click(FWindow->btnStart);
+    const QStringList items = FWindow->lboxLeft->Lines().Items();
+    const TTextEncoding before = FWindow->lboxLeft->Lines().FileFormat().Encoding;
+    const int logged = int(LogLines().size());
+
+    Click(FWindow->btnSave);
+    QCOMPARE(ReadAll(path), saved);
+    QCOMPARE(LogLines().mid(logged),
+             QStringList{u'"' + path + "\" was saved in " + encoding + ": saved in " +
+                         EncodingName(before) + ", it would read back as another list."});
+    FAnswers = {path};
+    Click(FWindow->btnLoadRight);
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), items);
+    QVERIFY(FBoxes.isEmpty());
 }
 
 // A folder the user may not write takes no temporary file: the file is written in place, and a

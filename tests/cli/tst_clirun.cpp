@@ -58,6 +58,7 @@ private slots:
     void helpAndVersionIntoAFullOutput();
     void outputWithOtherNamesKeepsThem();
     void outputWithTheLongestName();
+    void resultReadsBackAsTheList();
 
 private:
     QString Path(const QString &relative) const {
@@ -543,6 +544,21 @@ void tst_CliRun::outputWithTheLongestName() {
     QCOMPARE(result.Status, 0);
     QCOMPARE(ReadAll(Path(name)), QByteArray("a\nb\nc\n"));
     QCOMPARE(QDir(Path("@/dir")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A Windows-1252 result whose bytes would read back as another list is written in UTF-8, and a
+// warning says so.
+void tst_CliRun::resultReadsBackAsTheList() {
+    QVERIFY(Write(Path("@/latin.txt"), "x\r\n\xFF\xFE"
+                                       "a\r\n"));
+    QVERIFY(Write(Path("@/x.txt"), "x\r\n"));
+    const TCliResult result =
+        RunCli(Paths({"subtract", "@/latin.txt", "@/x.txt", "-o", "@/out.txt", "-q"}));
+    QCOMPARE(result.Status, 0);
+    QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray("\xC3\xBF\xC3\xBE"
+                                                    "a\r\n"));
+    QCOMPARE(result.Err, Path("twinsift-cli: warning: \"@/out.txt\" was saved in UTF-8: saved "
+                              "in Windows-1252, it would read back as another list.\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliRun)

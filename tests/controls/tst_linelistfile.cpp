@@ -132,7 +132,7 @@ void tst_LineListFile::saveWritesBackTheSameBytes() {
 
     const TDecodeIssues issues = Lines().LoadFromFile(TFileName::FromText(FileWith(file)));
     QCOMPARE(issues != TDecodeIssues(), announced);
-    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("saved.txt"))), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("saved.txt"))), TFormatChange::None);
     if (!announced)
         QCOMPARE(ReadAll(Path("saved.txt")), file);
     // Saving over the file it was read from writes the same bytes as saving elsewhere.
@@ -142,7 +142,7 @@ void tst_LineListFile::saveWritesBackTheSameBytes() {
 
 void tst_LineListFile::listNeverLoadedIsSavedAsUtf8WithCrLf() {
     Lines().SetText(QStringLiteral("caf\u00e9\nzwei"));
-    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("typed.txt"))), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("typed.txt"))), TFormatChange::None);
     QCOMPARE(ReadAll(Path("typed.txt")), QByteArray("caf\xC3\xA9\r\nzwei"));
 }
 
@@ -232,11 +232,11 @@ void tst_LineListFile::saveFallsBackToUtf8() {
 
     Lines().LoadFromFile(TFileName::FromText(FileWith(file)));
     Lines().AddUtf8(View(added));
-    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), true);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), TFormatChange::CannotHold);
     QCOMPARE(ReadAll(Path("list.txt")), saved);
     QCOMPARE(Lines().FileFormat().Encoding, encoding);
     // Now remembered: saving again says nothing new.
-    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), TFormatChange::None);
     QCOMPARE(ReadAll(Path("list.txt")), saved);
 }
 
