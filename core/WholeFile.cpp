@@ -10,6 +10,7 @@
 #include <utility>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -124,8 +125,9 @@ QString PutContent(int Fd, QByteArrayView Data) {
     return QString();
 }
 
-TWriteOutcome WriteInPlace(const TFileName &FileName, QByteArrayView Data) {
-    const TDescriptor fd(OpenNow(FileName, O_WRONLY));
+// Messages name the file as FileName; File is where its symbolic links lead.
+TWriteOutcome WriteInPlace(const TFileName &FileName, const TFileName &File, QByteArrayView Data) {
+    const TDescriptor fd(OpenNow(File, O_WRONLY));
     if (fd.Get() < 0)
         return Failed(FileName, errno);
     WaitWhenFull(fd.Get());
@@ -135,8 +137,9 @@ TWriteOutcome WriteInPlace(const TFileName &FileName, QByteArrayView Data) {
 // Writes a regular file in place, so that every name of it sees the new content. The old
 // content is kept in memory and put back when writing fails; room for the new content is
 // reserved first, so that a full disk is found before anything of the old is overwritten.
-TWriteOutcome ReplaceInPlace(const TFileName &FileName, QByteArrayView Data) {
-    const TDescriptor fd(OpenNow(FileName, O_RDWR));
+TWriteOutcome ReplaceInPlace(const TFileName &FileName, const TFileName &File,
+                             QByteArrayView Data) {
+    const TDescriptor fd(OpenNow(File, O_RDWR));
     if (fd.Get() < 0)
         return Failed(FileName, errno);
     WaitWhenFull(fd.Get());
@@ -314,10 +317,14 @@ std::optional<TFileName> WrittenFile(const TFileName &FileName) {
         struct stat status {};
         if (::lstat(name.Native(), &status) != 0 || !S_ISLNK(status.st_mode))
             return name;
-        QByteArray target(status.st_size > 0 ? status.st_size + 1 : 4096, Qt::Uninitialized);
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
         const ssize_t length = ::readlink(name.Native(), target.data(), target.size());
-        if (length < 0 || length == target.size())
-            return name; // changed meanwhile: the system will say what it finds there
+        if (length < 0)
+            return name; // no longer a link: the system will say what it finds there
+        if (length == target.size()) {
+            errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
         target.truncate(length);
         name = target.startsWith('/') ? TFileName(target)
                                       : TFileName(name.Folder().Bytes() + '/' + target);
@@ -337,7 +344,7 @@ TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Da
     if (!exists && errno != ENOENT)
         return Failed(FileName, errno);
     if (exists && !S_ISREG(old.st_mode))
-        return WriteInPlace(*target, Data);
+        return WriteInPlace(FileName, *target, Data);
     if (exists) {
         // The temporary file is not the file: whether it may be written is the system's to say,
         // in its own words.
@@ -345,14 +352,14 @@ TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Da
             return Failed(FileName, errno);
         // A new file would leave the other names with the old content.
         if (old.st_nlink > 1)
-            return ReplaceInPlace(*target, Data);
+            return ReplaceInPlace(FileName, *target, Data);
     }
 
     TTemporaryFile file(target->Folder(), exists ? old.st_mode & 0777 : 0666);
     if (file.Fd() < 0) {
         // A folder that takes no new files: the file it holds is still written, in place.
         if (exists && (errno == EACCES || errno == EPERM))
-            return ReplaceInPlace(*target, Data);
+            return ReplaceInPlace(FileName, *target, Data);
         return Failed(FileName, errno);
     }
     if (exists) {

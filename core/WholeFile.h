@@ -45,8 +45,8 @@ TWriteOutcome WriteToDescriptor(int Fd, QByteArrayView Data);
 bool NoFileAt(const TFileName &FileName);
 
 // The file that writing FileName reaches: FileName itself, or the end of its chain of symbolic
-// links (a link to a name not taken yet gives that name). Nothing, with errno set to ELOOP, when
-// the chain does not end.
+// links (a link to a name not taken yet gives that name). Nothing, with errno set, when the
+// chain does not end (ELOOP) or a link is longer than a path may be (ENAMETOOLONG).
 std::optional<TFileName> WrittenFile(const TFileName &FileName);
 
 // Replaces the content of FileName by Data; on any failure that can be seen, an existing file

@@ -92,6 +92,7 @@ void tst_WholeFile::init() {
     QVERIFY(Write(Path("@/file.txt"), "file content"));
     QVERIFY(QFile::link(Path("@/file.txt"), Path("@/link")));
     QVERIFY(QFile::link(Path("@/target.txt"), Path("@/dangling")));
+    QVERIFY(QFile::link(Path("@/fifo"), Path("@/to fifo")));
     QCOMPARE(::mkfifo(QFile::encodeName(Path("@/fifo")).constData(), 0600), 0);
 }
 
@@ -216,6 +217,10 @@ void tst_WholeFile::writeErrors_data() {
     QTest::newRow("pipe without a reader")
         << "@/fifo"
         << "Cannot create file \"@/fifo\". No such device or address";
+    // Messages name the file as the user named it, not where its link leads.
+    QTest::newRow("link to a pipe without a reader")
+        << "@/to fifo"
+        << "Cannot create file \"@/to fifo\". No such device or address";
     QTest::newRow("kernel folder") << "/proc/new.txt"
                                    << "Cannot create file \"/proc/new.txt\". No such file or "
                                       "directory";
