@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -82,13 +83,22 @@ private:
     }
 
     void Write() {
-        const TTextAttributes attributes = FLooks.Of(FStyle, FRunValue);
-        FWriter.AddRun(FRun, attributes.Color, attributes.Bold);
+        if (FRunValue != 0) {
+            const TTextAttributes attributes = FLooks.Of(FStyle, FRunValue);
+            FWriter.AddRun(FRun, attributes.Color, attributes.Bold);
+            return;
+        }
+        // Text without a colour of its own takes its style's, asked for once.
+        std::optional<TTextAttributes> &attributes = FStyleLooks[FStyle];
+        if (!attributes)
+            attributes = FLooks.Of(FStyle, 0);
+        FWriter.AddRun(FRun, attributes->Color, attributes->Bold);
     }
 
     const QsciScintilla &FEditor;
     const TRichEditLooks &FLooks;
     TRtfWriter &FWriter;
+    std::array<std::optional<TTextAttributes>, 256> FStyleLooks;
     std::string FRun;
     unsigned char FStyle = 0;
     long FRunValue = 0;
