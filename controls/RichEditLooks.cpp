@@ -12,6 +12,18 @@ using Sci = QsciScintillaBase;
 // 2.13 names SC_INDICFLAG_VALUEBEFORE.
 constexpr long ValueIsForeground = 1;
 
+// Styles 32 to 39 are Scintilla's own (default, line numbers, braces...).
+int NextFreeStyle(int Style) {
+    ++Style;
+    return Style >= Sci::STYLE_DEFAULT && Style <= Sci::STYLE_LASTPREDEFINED
+               ? Sci::STYLE_LASTPREDEFINED + 1
+               : Style;
+}
+
+quint32 Key(TColor Color, bool Bold) {
+    return (Color & 0xFFFFFF) | (Bold ? 0x1000000u : 0u);
+}
+
 // Style changes and indicator fills are not announced, like the edits of the line list.
 class TUnannounced final {
 public:
@@ -32,7 +44,8 @@ private:
 } // namespace
 
 TRichEditLooks::TRichEditLooks(QsciScintilla &Editor)
-    : FEditor(Editor) {
+    : FEditor(Editor)
+    , FLastStyle(BoldStyle) {
     const auto indicator = static_cast<unsigned long>(ColorIndicator);
     FEditor.SendScintilla(Sci::SCI_INDICSETSTYLE, indicator,
                           static_cast<long>(Sci::INDIC_TEXTFORE));
@@ -40,25 +53,37 @@ TRichEditLooks::TRichEditLooks(QsciScintilla &Editor)
     Refresh();
 }
 
+int TRichEditLooks::StyleFor(TColor Color, bool Bold) {
+    const quint32 key = Key(Color, Bold);
+    if (const auto found = FStyles.constFind(key); found != FStyles.cend())
+        return found.value();
+    if (FLastStyle == Sci::STYLE_MAX)
+        return 0;
+    FLastStyle = NextFreeStyle(FLastStyle);
+    Define(FLastStyle, Color, Bold);
+    FStyles.insert(key, FLastStyle);
+    return FLastStyle;
+}
+
 void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color, bool Bold) {
     if (Length <= 0)
         return;
+    const int style = Color ? StyleFor(*Color, Bold) : 0;
+    // No style left: the colour goes on the indicator.
+    const bool byIndicator = Color && style == 0;
     const TUnannounced unannounced(FEditor);
     FEditor.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(Start), 0xFFL);
     FEditor.SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(Length),
-                          static_cast<long>(Bold ? BoldStyle : 0));
+                          static_cast<long>(byIndicator && Bold ? BoldStyle : style));
+    // Text added at the end of the document never takes the value of the text before it, so
+    // only text coloured through the indicator needs it.
+    if (!byIndicator)
+        return;
     FEditor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(ColorIndicator));
-    if (Color) {
-        // The value bit tells black apart from no value at all.
-        FEditor.SendScintilla(
-            Sci::SCI_SETINDICATORVALUE,
-            static_cast<unsigned long>(Sci::SC_INDICVALUEBIT | (*Color & 0xFFFFFF)));
-        FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(Start),
-                              Length);
-    } else {
-        FEditor.SendScintilla(Sci::SCI_INDICATORCLEARRANGE, static_cast<unsigned long>(Start),
-                              Length);
-    }
+    // The value bit tells black apart from no value at all.
+    FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE,
+                          static_cast<unsigned long>(Sci::SC_INDICVALUEBIT | *Color));
+    FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(Start), Length);
 }
 
 TTextAttributes TRichEditLooks::At(long Position) const {
@@ -71,31 +96,46 @@ TTextAttributes TRichEditLooks::At(long Position) const {
 }
 
 TTextAttributes TRichEditLooks::Of(int Style, long Value) const {
+    const auto style = static_cast<unsigned long>(Style);
     TTextAttributes attributes;
-    attributes.Bold = Style == BoldStyle;
-    attributes.Color = Value != 0 ? static_cast<TColor>(Value & Sci::SC_INDICVALUEMASK)
-                                  : static_cast<TColor>(FEditor.SendScintilla(
-                                        Sci::SCI_STYLEGETFORE, static_cast<unsigned long>(Style))) &
-                                        0xFFFFFF;
+    attributes.Bold = FEditor.SendScintilla(Sci::SCI_STYLEGETBOLD, style) != 0;
+    attributes.Color =
+        Value != 0
+            ? static_cast<TColor>(Value & Sci::SC_INDICVALUEMASK)
+            : static_cast<TColor>(FEditor.SendScintilla(Sci::SCI_STYLEGETFORE, style)) & 0xFFFFFF;
     return attributes;
 }
 
-void TRichEditLooks::Refresh() {
-    const auto bold = static_cast<unsigned long>(BoldStyle);
-    // Everything but the weight is that of style 0, which the view's font and colours set.
+void TRichEditLooks::Define(int Style, TColor Color, bool Bold) {
+    const auto style = static_cast<unsigned long>(Style);
+    // The font and background are those of style 0, which the view's font and paper set.
     std::vector<char> family(static_cast<size_t>(FEditor.SendScintilla(
                                  Sci::SCI_STYLEGETFONT, 0UL, static_cast<void *>(nullptr))) +
                              1);
     FEditor.SendScintilla(Sci::SCI_STYLEGETFONT, 0UL, static_cast<void *>(family.data()));
-    FEditor.SendScintilla(Sci::SCI_STYLESETFONT, bold, family.data());
+    FEditor.SendScintilla(Sci::SCI_STYLESETFONT, style, family.data());
     for (const auto &[get, set] : {
              std::pair{Sci::SCI_STYLEGETSIZEFRACTIONAL, Sci::SCI_STYLESETSIZEFRACTIONAL},
              std::pair{Sci::SCI_STYLEGETITALIC, Sci::SCI_STYLESETITALIC},
              std::pair{Sci::SCI_STYLEGETUNDERLINE, Sci::SCI_STYLESETUNDERLINE},
              std::pair{Sci::SCI_STYLEGETCHARACTERSET, Sci::SCI_STYLESETCHARACTERSET},
              std::pair{Sci::SCI_STYLEGETBACK, Sci::SCI_STYLESETBACK},
-             std::pair{Sci::SCI_STYLEGETFORE, Sci::SCI_STYLESETFORE},
          })
-        FEditor.SendScintilla(set, bold, FEditor.SendScintilla(get, 0UL));
-    FEditor.SendScintilla(Sci::SCI_STYLESETBOLD, bold, 1L);
+        FEditor.SendScintilla(set, style, FEditor.SendScintilla(get, 0UL));
+    FEditor.SendScintilla(Sci::SCI_STYLESETFORE, style, static_cast<long>(Color & 0xFFFFFF));
+    FEditor.SendScintilla(Sci::SCI_STYLESETBOLD, style, Bold ? 1L : 0L);
+}
+
+void TRichEditLooks::Refresh() {
+    // The bold style takes style 0's colour too, which the indicator's value replaces.
+    Define(BoldStyle, Of(0, 0).Color, true);
+    for (auto it = FStyles.cbegin(); it != FStyles.cend(); ++it) {
+        const TTextAttributes attributes = Of(it.value(), 0);
+        Define(it.value(), attributes.Color, attributes.Bold);
+    }
+}
+
+void TRichEditLooks::Reset() {
+    FStyles.clear();
+    FLastStyle = BoldStyle;
 }

@@ -20,8 +20,8 @@ namespace {
 // Work left for the event loop: scrolling down, and telling the scroll area about new ranges.
 const QEvent::Type PendingWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Collects the runs of one paragraph at a time for the RTF writer. A run ends where the style
-// (the weight) or the colour indicator's value changes, and at every line break.
+// Collects the runs of one paragraph at a time for the RTF writer. A run ends where the style or
+// the colour indicator's value changes, and at every line break.
 class TRtfRuns final {
 public:
     TRtfRuns(const QsciScintilla &Editor, const TRichEditLooks &Looks, TRtfWriter &Writer)
@@ -140,13 +140,7 @@ void TVexilRichEdit::AddFormated(QString s) {
         const QSignalBlocker horizontal(horizontalScrollBar());
         const long start = SendScintilla(SCI_GETLENGTH);
         Lines().Add(s);
-        long end = SendScintilla(SCI_GETLENGTH);
-        // The final line break stays plain: text added right after a coloured range would take
-        // its colour, also text the line list adds in bulk.
-        if (end > start &&
-            SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(end - 1)) == '\n')
-            --end;
-        FLooks.Apply(start, end - start,
+        FLooks.Apply(start, SendScintilla(SCI_GETLENGTH) - start,
                      FInsertFormatted ? std::optional<TColor>(FInsertColor) : std::nullopt,
                      FInsertFormatted && FInsertBold);
     }
@@ -212,6 +206,7 @@ void TVexilRichEdit::customEvent(QEvent *e) {
 
 void TVexilRichEdit::Clear() {
     Lines().Clear();
+    FLooks.Reset();
 }
 
 void TVexilRichEdit::SetInsertColor(TColor Color) {

@@ -91,6 +91,7 @@ private slots:
     void boldCoversTheWholeLineOnly();
     void linesKeepTheirLook();
     void everyLineKeepsItsOwnColour();
+    void colourIsNotTakenOnByWhatFollows();
     void copyOffersTheColoursAsRtf();
     void bulkLinesTakeTheDefaultStyle();
     void autoScrollIsQueued();
@@ -482,6 +483,25 @@ void tst_RichLog::everyLineKeepsItsOwnColour() {
         QCOMPARE(lines->at(i).Text(), QStringLiteral("line %1").arg(i));
         QVERIFY2(lines->at(i).Looks(looks[i].Color, looks[i].Bold), qPrintable(QString::number(i)));
     }
+}
+
+// Text added after a line in a colour of its own does not take that colour, whether it comes in
+// bulk through the line list or after the log's last line break was deleted.
+void tst_RichLog::colourIsNotTakenOnByWhatFollows() {
+    const TTextAttributes plain = log->LineAttributes(0);
+    // Past the styles there are: these lines are coloured through the indicator.
+    for (int i = 0; i < 300; ++i)
+        log->AddColorMsg(QStringLiteral("x"), TColor(0x010101 * (i % 200) + i));
+    log->Lines().AddUtf8("bulk");
+    QVERIFY(LineLooks(300, plain));
+    log->AddColorMsg(QStringLiteral("last"), 0x123456);
+    const long length = log->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    log->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(length - 2),
+                       2L);
+    log->AddMsg(QStringLiteral("plain"));
+    QCOMPARE(Lines().mid(300), (QStringList{"bulk", "last", "plain"}));
+    QVERIFY(LineLooks(301, {0x123456, false}));
+    QVERIFY(LineLooks(302, {clBlack, false}));
 }
 
 // What is copied from the log keeps its colours and weights for the programs that take RTF.
