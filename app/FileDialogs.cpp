@@ -25,6 +25,6 @@ TFileChooser SetFileChooser(TFileChooser Chooser) {
     return previous;
 }
 
-QString ChooseFile(QFileDialog &Dialog) {
-    return Chooser()(Dialog);
+TFileName ChooseFile(QFileDialog &Dialog) {
+    return TFileName::FromShownPath(Chooser()(Dialog));
 }

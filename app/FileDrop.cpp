@@ -5,7 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-TFileDrop::TFileDrop(QAbstractScrollArea &List, std::function<void(const QString &)> Load)
+TFileDrop::TFileDrop(QAbstractScrollArea &List, std::function<void(const TFileName &)> Load)
     : QObject(&List)
     , FLoad(std::move(Load)) {
     // Scintilla takes drag events on its viewport.
@@ -13,11 +13,14 @@ TFileDrop::TFileDrop(QAbstractScrollArea &List, std::function<void(const QString
     List.viewport()->setAcceptDrops(true);
 }
 
-QString TFileDrop::DroppedFile(const QMimeData &Data) {
+TFileName TFileDrop::DroppedFile(const QMimeData &Data) {
     const QList<QUrl> urls = Data.urls();
     if (urls.size() != 1 || !urls.front().isLocalFile())
-        return QString();
-    return urls.front().toLocalFile();
+        return TFileName();
+    // The path's bytes as the URL escapes them: turned into text, a byte outside UTF-8 would
+    // become U+FFFD and so another name.
+    return TFileName(
+        QByteArray::fromPercentEncoding(urls.front().path(QUrl::FullyEncoded).toLatin1()));
 }
 
 bool TFileDrop::eventFilter(QObject *watched, QEvent *event) {
@@ -26,8 +29,8 @@ bool TFileDrop::eventFilter(QObject *watched, QEvent *event) {
     case QEvent::DragMove:
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        const QString file = DroppedFile(*drop->mimeData());
-        if (file.isEmpty())
+        const TFileName file = DroppedFile(*drop->mimeData());
+        if (file.IsEmpty())
             return QObject::eventFilter(watched, event);
         drop->setDropAction(Qt::CopyAction);
         drop->accept();

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QObject>
-#include <QString>
 
 #include <functional>
 
@@ -15,14 +16,14 @@ class TFileDrop final : public QObject {
     Q_OBJECT
 
 public:
-    TFileDrop(QAbstractScrollArea &List, std::function<void(const QString &FileName)> Load);
+    TFileDrop(QAbstractScrollArea &List, std::function<void(const TFileName &FileName)> Load);
 
-    // The one local file that Data carries, or the empty text.
-    static QString DroppedFile(const QMimeData &Data);
+    // The one local file that Data carries, with the very bytes of its name, or the empty name.
+    static TFileName DroppedFile(const QMimeData &Data);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    std::function<void(const QString &)> FLoad;
+    std::function<void(const TFileName &)> FLoad;
 };

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "core/FileName.h"
+
+#include <QList>
 #include <QWidget>
 
 #include <functional>
@@ -90,7 +91,7 @@ public:
     // The files named on the program's command line: the first into the left list and the
     // second into the right one, each as its "Load..." would; a further file is not loaded, and
     // the log says so.
-    void OpenFiles(const QStringList &FileNames);
+    void OpenFiles(const QList<TFileName> &FileNames);
 
     // Puts back what Settings kept from the last run (the window's size and place, inside the
     // available screen, the log pane's width, "Case sensitive" and the dialogs' folder), and
@@ -112,11 +113,11 @@ private:
     void ConnectSaveAs();
     void ConnectKeys();
     // Writes the left list to FileName in its encoding; throws when it cannot.
-    void WriteLeftList(const QString &FileName);
+    void WriteLeftList(const TFileName &FileName);
     // After the left list went to InputFile.
     void LeftListSaved();
-    void LoadLeftList(const QString &FileName);
-    void LoadList(TVexilMemo &List, const QString &FileName);
+    void LoadLeftList(const TFileName &FileName);
+    void LoadList(TVexilMemo &List, const TFileName &FileName);
 
     void CreateLinkStrip();
     void CreateLogPane();
@@ -132,18 +133,20 @@ private:
     void FitIntoScreen();
     void SaveSettings();
     // The dialogs open next in the folder of FileName, and the next run remembers it.
-    void UseFolderOf(const QString &FileName);
+    void UseFolderOf(const TFileName &FileName);
     void UseFolder(const QString &Folder);
 
-    QString InputFile;
+    // The file whose content the left list shows, or the name "Save" wrote to: bytes, as the
+    // system names files.
+    TFileName InputFile;
     QSettings *FSettings = nullptr;
     QString FLastFolder;
     // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
     // it, the loaded file. Each side also brings back whether it counts as changed.
     struct TLoadStep {
         int Step = 0;
-        QString Before;
-        QString After;
+        TFileName Before;
+        TFileName After;
         bool BeforeModified = false;
         bool AfterModified = false;
         bool Undone = false;

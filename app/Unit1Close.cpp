@@ -23,8 +23,8 @@ void TfrmTwinsift::ConnectSaveAs() {
 }
 
 void TfrmTwinsift::mnuSaveAsLeftClick() {
-    const QString file = ChooseFile(*SaveDialog);
-    if (file.isEmpty())
+    const TFileName file = ChooseFile(*SaveDialog);
+    if (file.IsEmpty())
         return;
     // Until the list is written there, "Save" keeps going to the file it had.
     WriteLeftList(file);
@@ -44,7 +44,7 @@ void TfrmTwinsift::LeftListSaved() {
 void TfrmTwinsift::closeEvent(QCloseEvent *event) {
     bool close = true;
     if (lboxLeft->Modified()) {
-        switch (AskToSaveChanges(this, InputFile)) {
+        switch (AskToSaveChanges(this, InputFile.Shown())) {
         case TSaveAnswer::Save:
             // "Save" as its button does it, asking for a file when the list has none. A
             // cancelled or failed save leaves the list changed, and the window open.

@@ -11,10 +11,10 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "core/MessageTexts.h"
+#include "core/WholeFile.h"
 #include "util/Clipboard.h"
 
 #include <QAction>
-#include <QFileInfo>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -23,13 +23,14 @@ namespace {
 // "Copy" tries the clipboard this many times, then gives up without a word.
 constexpr int ClipboardTries = 10;
 
-QString Quoted(const QString &FileName) {
-    return u'"' + FileName + u'"';
+// A file as the log names it: its full path in double quotes.
+QString Quoted(const TFileName &FileName) {
+    return u'"' + FileName.FullPath().Shown() + u'"';
 }
 
 // What the log says about a file whose text is not quite what its bytes say, or that saving
 // will not write back byte for byte. Only the left list is ever saved.
-QStringList ReadingWarnings(const QString &FileName, TTextEncoding Encoding, TDecodeIssues Issues,
+QStringList ReadingWarnings(const TFileName &FileName, TTextEncoding Encoding, TDecodeIssues Issues,
                             bool Saved) {
     QStringList warnings;
     const QString file = Quoted(FileName);
@@ -80,12 +81,13 @@ void TfrmTwinsift::ConnectListCommands() {
     };
 
     new TFileDrop(*lboxLeft,
-                  [this](const QString &file) { RunGuarded([&] { LoadLeftList(file); }); });
-    new TFileDrop(*lboxRight,
-                  [this](const QString &file) { RunGuarded([&] { LoadList(*lboxRight, file); }); });
+                  [this](const TFileName &file) { RunGuarded([&] { LoadLeftList(file); }); });
+    new TFileDrop(*lboxRight, [this](const TFileName &file) {
+        RunGuarded([&] { LoadList(*lboxRight, file); });
+    });
 }
 
-void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
+void TfrmTwinsift::LoadList(TVexilMemo &List, const TFileName &FileName) {
     UseFolderOf(FileName);
     const auto busy = BusyUntilDone();
     const TDecodeIssues issues = List.Lines().LoadFromFile(FileName);
@@ -95,12 +97,20 @@ void TfrmTwinsift::LoadList(TVexilMemo &List, const QString &FileName) {
         Log->AddWarn(warning);
 }
 
-void TfrmTwinsift::LoadLeftList(const QString &FileName) {
-    const QString before = InputFile;
+void TfrmTwinsift::LoadLeftList(const TFileName &FileName) {
+    const TFileName before = InputFile;
     const bool modifiedBefore = lboxLeft->Modified();
-    // Set first: when reading fails, "Save" still goes to the file the user chose.
+    try {
+        LoadList(*lboxLeft, FileName);
+    } catch (...) {
+        // "Save" writes the list into the file it came from. A file that exists but could not
+        // be read holds other content, which "Save" must not replace with the list's; a name
+        // that holds no file yet becomes where "Save" creates one.
+        if (NoFileAt(FileName))
+            InputFile = FileName;
+        throw;
+    }
     InputFile = FileName;
-    LoadList(*lboxLeft, FileName);
     lboxLeft->SetModified(false);
     FLeftLoad = {
         lboxLeft->Lines().ReplacementStep(), before, FileName, modifiedBefore, false, false};
@@ -108,21 +118,21 @@ void TfrmTwinsift::LoadLeftList(const QString &FileName) {
 }
 
 void TfrmTwinsift::btnLoadLeftClick() {
-    const QString file = ChooseFile(*OpenDialog);
-    if (!file.isEmpty())
+    const TFileName file = ChooseFile(*OpenDialog);
+    if (!file.IsEmpty())
         LoadLeftList(file);
 }
 
 void TfrmTwinsift::btnLoadRightClick() {
-    const QString file = ChooseFile(*OpenDialog);
-    if (!file.isEmpty())
+    const TFileName file = ChooseFile(*OpenDialog);
+    if (!file.IsEmpty())
         LoadList(*lboxRight, file);
 }
 
 void TfrmTwinsift::btnSaveClick() {
-    if (InputFile.isEmpty()) {
-        const QString file = ChooseFile(*SaveDialog);
-        if (file.isEmpty())
+    if (InputFile.IsEmpty()) {
+        const TFileName file = ChooseFile(*SaveDialog);
+        if (file.IsEmpty())
             return;
         InputFile = file;
     }
@@ -130,14 +140,13 @@ void TfrmTwinsift::btnSaveClick() {
     LeftListSaved();
 }
 
-void TfrmTwinsift::WriteLeftList(const QString &FileName) {
+void TfrmTwinsift::WriteLeftList(const TFileName &FileName) {
     const auto busy = BusyUntilDone();
     const TTextEncoding before = lboxLeft->Lines().FileFormat().Encoding;
-    if (lboxLeft->Lines().SaveToFile(FileName))
-        Log->AddWarn(Quoted(FileName) + QStringLiteral(" was saved in ") +
-                     QString::fromLatin1(EncodingName(lboxLeft->Lines().FileFormat().Encoding)) +
-                     QStringLiteral(": ") + QString::fromLatin1(EncodingName(before)) +
-                     QStringLiteral(" cannot hold all of the list."));
+    const TFormatChange change = lboxLeft->Lines().SaveToFile(FileName);
+    if (change != TFormatChange::None)
+        Log->AddWarn(FormatChangeWarning(Quoted(FileName), before,
+                                         lboxLeft->Lines().FileFormat().Encoding, change));
 }
 
 void TfrmTwinsift::btnRemDupesClick() {
@@ -174,20 +183,17 @@ void TfrmTwinsift::mnuPasteRightClick() {
 }
 
 void TfrmTwinsift::pnlInputDblClick() {
-    LoadList(*lboxLeft, AppFolder() + QStringLiteral("test1.txt"));
-    LoadList(*lboxRight, AppFolder() + QStringLiteral("test2.txt"));
+    LoadList(*lboxLeft, TFileName::FromText(AppFolder() + QStringLiteral("test1.txt")));
+    LoadList(*lboxRight, TFileName::FromText(AppFolder() + QStringLiteral("test2.txt")));
 }
 
-void TfrmTwinsift::OpenFiles(const QStringList &FileNames) {
+void TfrmTwinsift::OpenFiles(const QList<TFileName> &FileNames) {
     // "Save" goes to a full path, whatever folder the program was started in.
-    const auto fullPath = [](const QString &FileName) {
-        return QFileInfo(FileName).absoluteFilePath();
-    };
     if (FileNames.size() > 0)
-        RunGuarded([&] { LoadLeftList(fullPath(FileNames[0])); });
+        RunGuarded([&] { LoadLeftList(FileNames[0].FullPath()); });
     if (FileNames.size() > 1)
-        RunGuarded([&] { LoadList(*lboxRight, fullPath(FileNames[1])); });
+        RunGuarded([&] { LoadList(*lboxRight, FileNames[1].FullPath()); });
     for (qsizetype i = 2; i < FileNames.size(); ++i)
-        Log->AddWarn(Quoted(fullPath(FileNames[i])) +
+        Log->AddWarn(Quoted(FileNames[i]) +
                      QStringLiteral(" was not loaded: the window holds two lists."));
 }

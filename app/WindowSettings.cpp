@@ -70,8 +70,9 @@ void TfrmTwinsift::SaveSettings() {
     FSettings->sync();
 }
 
-void TfrmTwinsift::UseFolderOf(const QString &FileName) {
-    UseFolder(QFileInfo(FileName).absolutePath());
+void TfrmTwinsift::UseFolderOf(const TFileName &FileName) {
+    // The dialogs take a folder as text: one whose name is not UTF-8 is shown as best they can.
+    UseFolder(FileName.FullPath().Folder().Text());
 }
 
 void TfrmTwinsift::UseFolder(const QString &Folder) {

@@ -1,4 +1,5 @@
 #include "app/Unit1.h"
+#include "core/FileName.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -26,7 +27,12 @@ int main(int argc, char *argv[]) {
     parser.addPositionalArgument(QStringLiteral("right"),
                                  QStringLiteral("File to load into the right list."),
                                  QStringLiteral("[right]]"));
-    parser.process(application);
+    // The arguments left after Qt took its own, in the text that stands for each exactly: a
+    // file's name is bytes, which Qt's own decoding would change where they are not UTF-8.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments += TFileName(QByteArray(argv[i])).Text();
+    parser.process(arguments);
 
     // Kept between runs in the user's configuration folder: twinsift/twinsift.conf.
     QSettings settings(QStringLiteral("twinsift"), QStringLiteral("twinsift"));
@@ -34,7 +40,9 @@ int main(int argc, char *argv[]) {
     frmTwinsift.UseSettings(&settings);
     frmTwinsift.show();
     // Loaded once the window is up, so that an error box has the window to stand over.
-    const QStringList files = parser.positionalArguments();
+    QList<TFileName> files;
+    for (const QString &file : parser.positionalArguments())
+        files += TFileName::FromText(file);
     if (!files.isEmpty())
         QTimer::singleShot(0, &frmTwinsift,
                            [&frmTwinsift, files] { frmTwinsift.OpenFiles(files); });

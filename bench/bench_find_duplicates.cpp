@@ -55,8 +55,8 @@ int main(int argc, char *argv[]) {
         return 1;
     QElapsedTimer loading;
     loading.start();
-    form.OpenFiles({QString::fromStdString(ListPath(folder, "left", count)),
-                    QString::fromStdString(ListPath(folder, "right", count))});
+    form.OpenFiles({TFileName(QByteArray::fromStdString(ListPath(folder, "left", count))),
+                    TFileName(QByteArray::fromStdString(ListPath(folder, "right", count)))});
     form.chkCase->setChecked(caseSensitive);
     QApplication::processEvents();
     const qint64 loadMs = loading.elapsed();

@@ -74,6 +74,15 @@ struct TFixture {
         QApplication::processEvents();
     }
 
+    // A million lines, each in a colour of its own: past the styles there are, colours are
+    // held by an indicator.
+    void FillWithDistinctColours() {
+        Reset();
+        for (int i = 0; i < LineCount; ++i)
+            Log->AddColorMsg(Message(i), TColor(i * 17 & 0xFFFFFF));
+        QApplication::processEvents();
+    }
+
     // Every kind of line, as the levelled operations add them.
     void FillWithAllKinds() {
         Reset();
@@ -166,6 +175,12 @@ void Register() {
     }));
     timed(benchmark::RegisterBenchmark("View/SaveAsRtf1M", SaveAsRtf));
     timed(benchmark::RegisterBenchmark("View/AppendToFile1M", AppendToFile));
+    timed(benchmark::RegisterBenchmark("View/FillDistinctColours1M", [](benchmark::State &state) {
+        for (auto _ : state)
+            Fixture->FillWithDistinctColours();
+        SetLineCounter(state, LineCount);
+    }));
+    timed(benchmark::RegisterBenchmark("View/SaveAsRtfDistinctColours1M", SaveAsRtf));
     timed(benchmark::RegisterBenchmark("RamLog/AssignDataTextGetErrors1M", RamLogTakeInAndRead));
 }
 

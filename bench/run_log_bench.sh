@@ -4,6 +4,8 @@
 #   100k single AddInfo calls with AutoScroll on, scroll and repaint included (goal: 1 s)
 #   SaveAsRtf and AppendToFile of a million-line log in every kind          (goal: 1 s each)
 #   the in-memory log: AssignData + Text + GetErrors on a million lines     (goal: 0.5 s)
+#   for reference, a million AddColorMsg calls in a million distinct colours, and SaveAsRtf of
+#   that log
 # Every figure is the best wall time of a few runs. Usage: bench/run_log_bench.sh [build folder]
 set -euo pipefail
 
@@ -28,7 +30,8 @@ column_of_min() {
 echo
 printf '%-36s %12s %12s %10s\n' "operation" "best wall ms" "best CPU ms" "goal ms"
 for row in View/BulkAppend1M:300 View/AddInfo100k:1000 View/SaveAsRtf1M:1000 \
-    View/AppendToFile1M:1000 RamLog/AssignDataTextGetErrors1M:500 View/FillAllKinds1M:-; do
+    View/AppendToFile1M:1000 RamLog/AssignDataTextGetErrors1M:500 View/FillAllKinds1M:- \
+    View/FillDistinctColours1M:- View/SaveAsRtfDistinctColours1M:-; do
     name="${row%%:*}"
     printf '%-36s %12s %12s %10s\n' "$name" "$(column_of_min "$name" 3)" \
         "$(column_of_min "$name" 4)" "${row##*:}"

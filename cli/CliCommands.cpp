@@ -25,6 +25,10 @@ void Print(int Fd, const QString &text) {
     WriteToDescriptor(Fd, text.toLocal8Bit());
 }
 
+void Warn(const TCliStreams &streams, const QString &text) {
+    Print(streams.Err, QStringLiteral("twinsift-cli: warning: ") + text + u'\n');
+}
+
 // A list read for a command, with what it told of itself.
 class TCliList final {
 public:
@@ -41,18 +45,9 @@ public:
 
     std::string_view Text() const { return View(FDecoded.Text); }
     void Release() { FDecoded.Text = {}; }
-
-    // Text written in this list's own format. Every item of a result comes from this list, so
-    // its format holds them all.
-    QByteArray Encode(std::string_view text) const {
-        return EncodeTextFile(text, FDecoded.Format).value();
-    }
+    const TTextFileFormat &Format() const { return FDecoded.Format; }
 
 private:
-    static void Warn(const TCliStreams &streams, const QString &text) {
-        Print(streams.Err, QStringLiteral("twinsift-cli: warning: ") + text + u'\n');
-    }
-
     TDecodedText FDecoded;
 };
 
@@ -65,10 +60,11 @@ public:
     void Run() {
         switch (FRequest.Command) {
         case TCliCommand::Help:
-            Print(FStreams.Out, UsageText());
+            WriteListFile(StandardStream.toString(), UsageText().toLocal8Bit(), FStreams.Out);
             return;
         case TCliCommand::Version:
-            Print(FStreams.Out, QStringLiteral("twinsift-cli " TWINSIFT_VERSION "\n"));
+            WriteListFile(StandardStream.toString(),
+                          QByteArrayLiteral("twinsift-cli " TWINSIFT_VERSION "\n"), FStreams.Out);
             return;
         case TCliCommand::Subtract:
             Subtract();
@@ -82,6 +78,18 @@ public:
     }
 
 private:
+    // Writes text, items of list, to Output in list's format, or in one that reads back as the
+    // text when that format cannot (EncodeListFile), which a warning then tells.
+    void Write(const QString &Output, const TCliList &list, std::string_view text) const {
+        const TEncodedFile file = EncodeListFile(text, list.Format());
+        WriteListFile(Output, file.Bytes, FStreams.Out);
+        if (file.Change != TFormatChange::None)
+            Warn(FStreams,
+                 FormatChangeWarning(Output == StandardStream ? QStringLiteral("Standard output")
+                                                              : ListFileName(Output),
+                                     list.Format().Encoding, file.Format.Encoding, file.Change));
+    }
+
     void Summary(const QString &text) const {
         if (!FRequest.Quiet)
             Print(FStreams.Err, text + u'\n');
@@ -106,9 +114,9 @@ private:
             }
         }
         left.Release();
-        WriteListFile(FRequest.Output, left.Encode(remaining), FStreams.Out);
+        Write(FRequest.Output, left, remaining);
         if (!FRequest.Removed.isEmpty())
-            WriteListFile(FRequest.Removed, left.Encode(removed), FStreams.Out);
+            Write(FRequest.Removed, left, removed);
         Summary(QStringLiteral("Items removed: %1. Items left: %2.")
                     .arg(removedCount)
                     .arg(CountNonEmptyItems(remaining)));
@@ -135,7 +143,7 @@ private:
             result = TrimItems(list.Text());
         }
         list.Release();
-        WriteListFile(FRequest.Output, list.Encode(result), FStreams.Out);
+        Write(FRequest.Output, list, result);
         // The window logs these two lines after "Rem dupes".
         if (FRequest.Command == TCliCommand::Dedupe)
             Summary(QString::number(removed) + QStringLiteral(" duplicate items removed.\n") +

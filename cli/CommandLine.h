@@ -12,6 +12,7 @@ enum class TCliCommand { Subtract, Dedupe, Sort, Trim, Help, Version };
 // The name that stands for standard input or standard output.
 inline constexpr QStringView StandardStream = u"-";
 
+// File names are in the text that stands for their bytes (TFileName::Text).
 struct TCliRequest {
     TCliCommand Command = TCliCommand::Help;
     // Files to read, in order; StandardStream for standard input.

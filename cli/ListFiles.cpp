@@ -4,9 +4,6 @@
 #include "core/Exception.h"
 #include "core/WholeFile.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QScopeGuard>
 
 #include <cerrno>
@@ -22,16 +19,16 @@ bool IsStandardStream(const QString &FileName) {
     return FileName == StandardStream;
 }
 
-QString FullPath(const QString &FileName) {
-    return QDir::cleanPath(QFileInfo(FileName).absoluteFilePath());
+// The name a file argument stands for.
+TFileName NameOf(const QString &FileName) {
+    return TFileName::FromText(FileName);
 }
 
 // The file's status; a name is followed through symbolic links, "-" is InputFd.
 std::optional<struct stat> StatusOf(const QString &FileName, int InputFd) {
     struct stat status {};
-    const int result = IsStandardStream(FileName)
-                           ? ::fstat(InputFd, &status)
-                           : ::stat(QFile::encodeName(FileName).constData(), &status);
+    const int result = IsStandardStream(FileName) ? ::fstat(InputFd, &status)
+                                                  : ::stat(NameOf(FileName).Native(), &status);
     if (result != 0)
         return std::nullopt;
     return status;
@@ -39,6 +36,24 @@ std::optional<struct stat> StatusOf(const QString &FileName, int InputFd) {
 
 bool SameFile(const std::optional<struct stat> &a, const std::optional<struct stat> &b) {
     return a && b && a->st_dev == b->st_dev && a->st_ino == b->st_ino;
+}
+
+// Where writing a file puts it: its folder and its name there, after symbolic links. Two names
+// with one place are one file, also before it exists.
+struct TPlace {
+    dev_t Device = 0;
+    ino_t Folder = 0;
+    QByteArray Name;
+
+    bool operator==(const TPlace &) const = default;
+};
+
+std::optional<TPlace> PlaceOf(const QString &FileName) {
+    const std::optional<TFileName> written = WrittenFile(NameOf(FileName));
+    struct stat folder {};
+    if (!written || ::stat(written->Folder().Native(), &folder) != 0)
+        return std::nullopt;
+    return TPlace{folder.st_dev, folder.st_ino, written->LastPart().Bytes()};
 }
 
 std::optional<QByteArray> ReadStream(int Fd, const QString &Failure) {
@@ -53,10 +68,10 @@ std::optional<QByteArray> ReadBytes(const QString &FileName, int InputFd) {
         return ReadStream(InputFd, QStringLiteral("Cannot read standard input. "));
     const std::optional<struct stat> status = StatusOf(FileName, InputFd);
     if (!status || !S_ISFIFO(status->st_mode))
-        return ReadWholeFile(FileName, qint64(LargestFileFor(ListCapacity)));
+        return ReadWholeFile(NameOf(FileName), qint64(LargestFileFor(ListCapacity)));
     // A named pipe is read as standard input is: it waits for a writer, as any reader would.
-    const QString failure = FileErrorText(QStringLiteral("Cannot open file"), FileName, {});
-    const int fd = ::open(QFile::encodeName(FileName).constData(), O_RDONLY | O_CLOEXEC);
+    const QString failure = FileErrorText(QStringLiteral("Cannot open file"), NameOf(FileName), {});
+    const int fd = ::open(NameOf(FileName).Native(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
         throw Exception(failure + SystemErrorText(errno));
     const auto closeFd = qScopeGuard([fd] { ::close(fd); });
@@ -67,7 +82,7 @@ std::optional<QByteArray> ReadBytes(const QString &FileName, int InputFd) {
 
 QString ListFileName(const QString &FileName) {
     return IsStandardStream(FileName) ? QStringLiteral("Standard input")
-                                      : u'"' + FullPath(FileName) + u'"';
+                                      : u'"' + NameOf(FileName).FullPath().Shown() + u'"';
 }
 
 TDecodedText ReadListFile(const QString &FileName, int InputFd) {
@@ -80,7 +95,7 @@ TDecodedText ReadListFile(const QString &FileName, int InputFd) {
 
 void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd) {
     if (!IsStandardStream(FileName)) {
-        ReplaceFileContent(FileName, Bytes);
+        ReplaceFileContent(NameOf(FileName), Bytes);
         return;
     }
     const TWriteOutcome outcome = WriteToDescriptor(OutputFd, Bytes);
@@ -114,8 +129,9 @@ void CheckFileNames(const TCliRequest &Request, int InputFd) {
         }
     }
     if (outputs.size() == 2 &&
-        (FullPath(outputs[0]) == FullPath(outputs[1]) ||
-         SameFile(StatusOf(outputs[0], InputFd), StatusOf(outputs[1], InputFd))))
+        (NameOf(outputs[0]).FullPath() == NameOf(outputs[1]).FullPath() ||
+         SameFile(StatusOf(outputs[0], InputFd), StatusOf(outputs[1], InputFd)) ||
+         (PlaceOf(outputs[0]) && PlaceOf(outputs[0]) == PlaceOf(outputs[1]))))
         throw UsageError(QStringLiteral("The result and the removed items would both go to ") +
                          ListFileName(outputs[0]));
 }

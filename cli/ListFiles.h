@@ -8,7 +8,8 @@
 struct TCliRequest;
 
 // Reading and writing the lists of twinsift-cli: the window's file rules and error texts, with
-// standard input and output and pipes beside regular files.
+// standard input and output and pipes beside regular files. File names are in the text that
+// stands for their bytes (TFileName::Text).
 
 // How messages name a file: its full path in double quotes, as the window's do, or "Standard
 // input" for "-".
@@ -24,6 +25,7 @@ TDecodedText ReadListFile(const QString &FileName, int InputFd);
 void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd);
 
 // Throws UsageError, before anything is read, when a file to write is also a file to read (its
-// content would be lost), when both outputs are one file, or when one stream that can be read
-// only once (standard input, a pipe) is named twice.
+// content would be lost), when both outputs are one file (also one not made yet, reached through
+// symbolic links), or when one stream that can be read only once (standard input, a pipe) is
+// named twice.
 void CheckFileNames(const TCliRequest &Request, int InputFd);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/LineListBase.h"
+#include "core/FileName.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
@@ -53,11 +54,12 @@ public:
     // file held that writing the list back will not give back byte for byte. Throws Exception
     // ("Cannot open file ...", "Text exceeds memo capacity"); the list and its format then stay
     // as they were.
-    TDecodeIssues LoadFromFile(const QString &FileName, std::size_t Capacity = ListCapacity);
-    // Writes the list's text to a file in the remembered format. When that encoding cannot hold
-    // the text, writes UTF-8 instead (marked, when the format had a mark) and remembers it; gives
-    // true then. Throws Exception("Cannot create file ..."); the format then stays as it was.
-    bool SaveToFile(const QString &FileName);
+    TDecodeIssues LoadFromFile(const TFileName &FileName, std::size_t Capacity = ListCapacity);
+    // Writes the list's text to a file in the remembered format. When that format cannot hold
+    // the text, or its bytes would read back as another text, writes another one that does
+    // (EncodeListFile), remembers it and gives why. Throws Exception("Cannot create file ...");
+    // the format then stays as it was.
+    TFormatChange SaveToFile(const TFileName &FileName);
 
     // The last whole replacement that undo can take back or redo can put back again; 0 before
     // the first one.

@@ -4,7 +4,8 @@
 
 class QsciScintilla;
 
-// Reads a Scintilla document with its style bytes in chunks of about a megabyte, each ending at
-// the end of a line. Cells holds Count pairs of (byte of text, style).
-void ReadStyledText(const QsciScintilla &Editor,
-                    const std::function<void(const char *Cells, long Count)> &Chunk);
+// Reads the bytes Start to End of a Scintilla document with their style bytes, in chunks of
+// about a megabyte that each end at the end of a line. Cells holds Count pairs of (byte of text,
+// style) of the text from Position on.
+void ReadStyledText(const QsciScintilla &Editor, long Start, long End,
+                    const std::function<void(long Position, const char *Cells, long Count)> &Chunk);

@@ -106,7 +106,7 @@ void TRichLog::AddDateStamp() {
 void TRichLog::SaveAsRtf(const QString &FullPath) {
     if (!CheckWriteAccess(FullPath))
         return;
-    ReplaceFileContent(FullPath, Rtf().TakeDocument());
+    ReplaceFileContent(TFileName::FromText(FullPath), Rtf().TakeDocument());
 }
 
 void TRichLog::AppendToFile(const QString &FullPath) {

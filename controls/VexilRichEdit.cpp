@@ -5,11 +5,13 @@
 #include "util/TextUtils.h"
 
 #include <QCoreApplication>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -18,15 +20,19 @@ namespace {
 // Work left for the event loop: scrolling down, and telling the scroll area about new ranges.
 const QEvent::Type PendingWorkEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// Collects the runs of one paragraph at a time for the RTF writer.
+// Collects the runs of one paragraph at a time for the RTF writer. A run ends where the style or
+// the colour indicator's value changes, and at every line break.
 class TRtfRuns final {
 public:
-    TRtfRuns(const TRichEditStyles &Styles, TRtfWriter &Writer)
-        : FStyles(Styles)
+    TRtfRuns(const QsciScintilla &Editor, const TRichEditLooks &Looks, TRtfWriter &Writer)
+        : FEditor(Editor)
+        , FLooks(Looks)
         , FWriter(Writer) {}
 
-    void Add(const char *Cells, long Count) {
+    void Add(long Position, const char *Cells, long Count) {
         for (long i = 0; i < Count; ++i) {
+            if (Position + i >= FValueEnd)
+                NextValue(Position + i);
             const char ch = Cells[2 * i];
             const auto style = static_cast<unsigned char>(Cells[2 * i + 1]);
             if (ch == '\n' && FAfterCr) {
@@ -34,13 +40,14 @@ public:
                 continue;
             }
             FAfterCr = ch == '\r';
-            if (style != FStyle || ch == '\r' || ch == '\n')
+            if (style != FStyle || FRunValue != FValue || ch == '\r' || ch == '\n')
                 Flush();
             FStyle = style;
+            FRunValue = FValue;
             if (ch == '\r' || ch == '\n') {
                 // The line break carries the look of an empty line.
                 if (!FOpen)
-                    Write(FStyle);
+                    Write();
                 FWriter.EndParagraph();
                 FOpen = false;
                 continue;
@@ -58,24 +65,45 @@ public:
     }
 
 private:
+    // The colour indicator's value at Position, and where it next changes.
+    void NextValue(long Position) {
+        const auto indicator = static_cast<unsigned long>(TRichEditLooks::ColorIndicator);
+        FValue =
+            FEditor.SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT, indicator, Position);
+        FValueEnd = FEditor.SendScintilla(QsciScintillaBase::SCI_INDICATOREND, indicator, Position);
+        // No text has ever been coloured: there is no change to come.
+        if (FValueEnd <= Position)
+            FValueEnd = std::numeric_limits<long>::max();
+    }
+
     void Flush() {
         if (!FRun.empty())
-            Write(FStyle);
+            Write();
         FRun.clear();
     }
 
-    void Write(unsigned char Style) {
-        std::optional<TTextAttributes> &attributes = FAttributes[Style];
+    void Write() {
+        if (FRunValue != 0) {
+            const TTextAttributes attributes = FLooks.Of(FStyle, FRunValue);
+            FWriter.AddRun(FRun, attributes.Color, attributes.Bold);
+            return;
+        }
+        // Text without a colour of its own takes its style's, asked for once.
+        std::optional<TTextAttributes> &attributes = FStyleLooks[FStyle];
         if (!attributes)
-            attributes = FStyles.Attributes(Style);
+            attributes = FLooks.Of(FStyle, 0);
         FWriter.AddRun(FRun, attributes->Color, attributes->Bold);
     }
 
-    const TRichEditStyles &FStyles;
+    const QsciScintilla &FEditor;
+    const TRichEditLooks &FLooks;
     TRtfWriter &FWriter;
-    std::array<std::optional<TTextAttributes>, 256> FAttributes;
+    std::array<std::optional<TTextAttributes>, 256> FStyleLooks;
     std::string FRun;
     unsigned char FStyle = 0;
+    long FRunValue = 0;
+    long FValue = 0;
+    long FValueEnd = 0;
     bool FAfterCr = false;
     bool FOpen = false;
 };
@@ -84,7 +112,7 @@ private:
 
 TVexilRichEdit::TVexilRichEdit(QWidget *AOwner)
     : TPlainScintilla(AOwner)
-    , FStyles(*this) {
+    , FLooks(*this) {
     setWrapMode(WrapNone);
     // Scintilla otherwise widens the horizontal range to the longest line it has drawn.
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
@@ -105,7 +133,6 @@ void TVexilRichEdit::Add(const QString &s) {
 void TVexilRichEdit::AddFormated(QString s) {
     ReplaceChar(s, QChar(0), u' ');
     RequireRoom(s);
-    const int style = FInsertFormatted ? FStyles.StyleFor(FInsertColor, FInsertBold) : 0;
     {
         // Every line added changes the scroll bars' range, and the scroll area answers each
         // change with a queued relayout: a burst of lines is announced once, afterwards.
@@ -113,7 +140,9 @@ void TVexilRichEdit::AddFormated(QString s) {
         const QSignalBlocker horizontal(horizontalScrollBar());
         const long start = SendScintilla(SCI_GETLENGTH);
         Lines().Add(s);
-        StyleRange(start, SendScintilla(SCI_GETLENGTH) - start, style);
+        FLooks.Apply(start, SendScintilla(SCI_GETLENGTH) - start,
+                     FInsertFormatted ? std::optional<TColor>(FInsertColor) : std::nullopt,
+                     FInsertFormatted && FInsertBold);
     }
     FBarsChanged = true;
     PostPendingWork();
@@ -143,17 +172,6 @@ void TVexilRichEdit::RequireRoom(const QString &Line) const {
         return;
     throw Exception(QStringLiteral("The log cannot take this line: it holds at most %1 characters")
                         .arg(FMaxLength));
-}
-
-void TVexilRichEdit::StyleRange(long Start, long Length, int Style) {
-    if (Length <= 0)
-        return;
-    // Style changes are not announced, like the edits of the line list.
-    const long events = SendScintilla(SCI_GETMODEVENTMASK);
-    SendScintilla(SCI_SETMODEVENTMASK, 0L);
-    SendScintilla(SCI_STARTSTYLING, static_cast<unsigned long>(Start), 0xFFL);
-    SendScintilla(SCI_SETSTYLING, static_cast<unsigned long>(Length), static_cast<long>(Style));
-    SendScintilla(SCI_SETMODEVENTMASK, events);
 }
 
 void TVexilRichEdit::ScrollDown() {
@@ -188,7 +206,7 @@ void TVexilRichEdit::customEvent(QEvent *e) {
 
 void TVexilRichEdit::Clear() {
     Lines().Clear();
-    FStyles.Reset();
+    FLooks.Reset();
 }
 
 void TVexilRichEdit::SetInsertColor(TColor Color) {
@@ -202,27 +220,41 @@ void TVexilRichEdit::SetInsertBold(bool Bold) {
 }
 
 TTextAttributes TVexilRichEdit::LineAttributes(int Line) const {
-    const long position = SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(Line));
-    // Scintilla hands the style byte out as a signed char.
-    const long style = SendScintilla(SCI_GETSTYLEAT, static_cast<unsigned long>(position));
-    return FStyles.Attributes(static_cast<int>(style & 0xFF));
+    return FLooks.At(SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(Line)));
 }
 
 TRtfWriter TVexilRichEdit::Rtf() const {
+    return Rtf(0, SendScintilla(SCI_GETLENGTH));
+}
+
+TRtfWriter TVexilRichEdit::Rtf(long Start, long End) const {
     const QFont font = this->font();
     TRtfWriter writer(font.family(), qRound(font.pointSizeF() * 2));
     // The text, and a few control words for each line.
-    writer.Reserve(SendScintilla(SCI_GETLENGTH) + 16 * SendScintilla(SCI_GETLINECOUNT));
-    TRtfRuns runs(FStyles, writer);
-    ReadStyledText(*this, [&runs](const char *Cells, long Count) { runs.Add(Cells, Count); });
+    writer.Reserve((End - Start) + 16 * (SendScintilla(SCI_LINEFROMPOSITION, End) -
+                                         SendScintilla(SCI_LINEFROMPOSITION, Start) + 1));
+    TRtfRuns runs(*this, FLooks, writer);
+    ReadStyledText(*this, Start, End, [&runs](long Position, const char *Cells, long Count) {
+        runs.Add(Position, Cells, Count);
+    });
     runs.Finish();
     return writer;
+}
+
+QMimeData *TVexilRichEdit::toMimeData(const QByteArray &text, bool rectangular) const {
+    QMimeData *data = TPlainScintilla::toMimeData(text, rectangular);
+    const long start = SendScintilla(SCI_GETSELECTIONSTART);
+    const long end = SendScintilla(SCI_GETSELECTIONEND);
+    // Only a plain selection is offered in colour: the text given is then exactly its bytes.
+    if (!rectangular && SendScintilla(SCI_GETSELECTIONS) == 1 && end - start == text.size())
+        data->setData(QStringLiteral("text/rtf"), Rtf(start, end).TakeDocument());
+    return data;
 }
 
 void TVexilRichEdit::changeEvent(QEvent *e) {
     TPlainScintilla::changeEvent(e);
     if (e->type() == QEvent::FontChange)
-        FStyles.Refresh();
+        FLooks.Refresh();
 }
 
 void TVexilRichEdit::mousePressEvent(QMouseEvent *e) {

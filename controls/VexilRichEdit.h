@@ -1,14 +1,14 @@
 #pragma once
 
 #include "controls/PlainScintilla.h"
-#include "controls/RichEditStyles.h"
+#include "controls/RichEditLooks.h"
 #include "core/RtfWriter.h"
 
 #include <functional>
 
 // A rich text view for logs: lines are appended in the colour and weight chosen for inserted
-// text, and keep them whatever is added after. Lines are appended in bulk through the line
-// list, so hundreds of thousands of them stay cheap.
+// text, and keep them whatever is added after, any number of colours. Lines are appended in
+// bulk through the line list, so hundreds of thousands of them stay cheap.
 class TVexilRichEdit : public TPlainScintilla {
     Q_OBJECT
 
@@ -55,6 +55,9 @@ public:
     TRtfWriter Rtf() const;
 
 protected:
+    // What copying and dragging the selection offer: its text, and its text in its colours and
+    // weights as RTF.
+    QMimeData *toMimeData(const QByteArray &text, bool rectangular) const override;
     void customEvent(QEvent *e) override;
     void changeEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
@@ -65,9 +68,10 @@ protected:
 private:
     void RequireRoom(const QString &Line) const;
     void PostPendingWork();
-    void StyleRange(long Start, long Length, int Style);
+    // The bytes Start to End of the document as RTF.
+    TRtfWriter Rtf(long Start, long End) const;
 
-    TRichEditStyles FStyles;
+    TRichEditLooks FLooks;
     TColor FInsertColor = clBlack;
     bool FInsertBold = false;
     bool FInsertFormatted = false;

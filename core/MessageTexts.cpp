@@ -16,3 +16,14 @@ QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues) {
                                           "were read as U+FFFD.");
     return warnings;
 }
+
+QString FormatChangeWarning(const QString &Name, TTextEncoding Before, TTextEncoding After,
+                            TFormatChange Change) {
+    const QString before = QString::fromLatin1(EncodingName(Before));
+    return Name + QStringLiteral(" was saved in ") + QString::fromLatin1(EncodingName(After)) +
+           QStringLiteral(": ") +
+           (Change == TFormatChange::CannotHold
+                ? before + QStringLiteral(" cannot hold all of the list.")
+                : QStringLiteral("saved in ") + before +
+                      QStringLiteral(", it would read back as another list."));
+}

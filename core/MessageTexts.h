@@ -15,3 +15,8 @@ QString ErrorBoxText(const QString &message);
 // UTF-16 character, surrogates without their partner. Each begins with Name, the file as the
 // message names it. They hold for any list read, whether or not it is written back.
 QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues);
+
+// The warning that Name, a list file as the message names it, was written in After instead of
+// Before, and why (Change is not TFormatChange::None).
+QString FormatChangeWarning(const QString &Name, TTextEncoding Before, TTextEncoding After,
+                            TFormatChange Change);

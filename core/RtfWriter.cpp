@@ -102,11 +102,10 @@ TRtfWriter::TRtfWriter(const QString &FontName, int FontSize)
 
 int TRtfWriter::ColorIndex(TColor Color) {
     // Colour table entry 0 is the reader's automatic colour; ours start at 1.
-    const auto found = std::find(FColors.begin(), FColors.end(), Color);
-    if (found != FColors.end())
-        return static_cast<int>(found - FColors.begin()) + 1;
-    FColors.push_back(Color);
-    return static_cast<int>(FColors.size());
+    const auto [found, added] = FColorIndexes.try_emplace(Color, int(FColors.size()) + 1);
+    if (added)
+        FColors.push_back(Color);
+    return found->second;
 }
 
 void TRtfWriter::AddRun(std::string_view Utf8, TColor Color, bool Bold) {
@@ -170,6 +169,7 @@ QByteArray TRtfWriter::TakeDocument() {
     const QByteArray header = Header();
     QByteArray document = std::exchange(FBody, QByteArray(HeaderRoom, ' '));
     FColors.clear();
+    FColorIndexes.clear();
     FColorIndex = 0;
     FBold = false;
     if (header.size() <= HeaderRoom) {

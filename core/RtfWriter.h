@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Builds a Rich Text Format document from paragraphs of coloured, optionally bold runs of
@@ -41,7 +42,8 @@ private:
     QByteArray FFontName;
     int FFontSize;
     QByteArray FBody = QByteArray(HeaderRoom, ' '); // the room, then the body
-    std::vector<TColor> FColors;
+    std::vector<TColor> FColors;                    // the colour table, in order
+    std::unordered_map<TColor, int> FColorIndexes;  // each colour's place in it
     TColor FColor = 0;
     int FColorIndex = 0; // 0: no colour chosen yet
     bool FBold = false;

@@ -77,6 +77,9 @@ private:
 };
 
 inline char *Put(char *out, std::string_view bytes) {
+    // An empty view may have no data at all, which memcpy must not be given.
+    if (bytes.empty())
+        return out;
     std::memcpy(out, bytes.data(), bytes.size());
     return out + bytes.size();
 }
@@ -386,6 +389,35 @@ std::optional<QByteArray> ToUtf16(std::string_view text, const TLineBreaks &brea
 
 // ---- UTF-8
 
+bool IsAscii(std::string_view bytes) {
+    const char *p = bytes.data();
+    const char *const end = p + bytes.size();
+    std::uint64_t high = 0;
+    for (; end - p >= 8; p += 8)
+        high |= LoadWord(p) & HighBits;
+    for (; p < end; ++p)
+        high |= static_cast<unsigned char>(*p) & 0x80;
+    return high == 0;
+}
+
+// Whether DecodeTextFile reads bytes, written in encoding, back as the text they were made of.
+bool ReadsBack(std::string_view bytes, TTextEncoding encoding) {
+    switch (encoding) {
+    case TTextEncoding::Utf8:
+        // Neither mark of UTF-16 can start UTF-8.
+        return !bytes.starts_with(Utf8Mark) && IsValidUtf8(bytes);
+    case TTextEncoding::Windows1252:
+        if (bytes.starts_with(Utf8Mark) || bytes.starts_with(Utf16LEMark) ||
+            bytes.starts_with(Utf16BEMark))
+            return false;
+        // Bytes that are UTF-8 are read as UTF-8, which gives the same text for ASCII only.
+        return !IsValidUtf8(bytes) || IsAscii(bytes);
+    default:
+        // A mark comes first and names the encoding.
+        return true;
+    }
+}
+
 QByteArray FromUtf8(std::string_view bytes, const TLineBreaks &breaks, std::size_t capacity) {
     if (bytes.size() + breaks.Lone() > capacity)
         ThrowTooLarge();
@@ -471,4 +503,27 @@ TDecodedText DecodeReadFile(std::optional<QByteArray> bytes, std::size_t capacit
     if (!bytes)
         ThrowTooLarge();
     return DecodeTextFile(View(*bytes), capacity);
+}
+
+TEncodedFile EncodeListFile(std::string_view text, const TTextFileFormat &format) {
+    // The list's own encoding; then UTF-8 for Windows-1252; then UTF-8 with a mark, which holds
+    // any text and reads back as it is.
+    TTextEncoding candidates[3] = {format.Encoding};
+    int count = 1;
+    if (format.Encoding == TTextEncoding::Windows1252)
+        candidates[count++] = TTextEncoding::Utf8;
+    if (format.Encoding != TTextEncoding::Utf8WithMark)
+        candidates[count++] = TTextEncoding::Utf8WithMark;
+    TEncodedFile file;
+    for (int i = 0; i < count; ++i) {
+        file.Format = {candidates[i], format.LineBreaks};
+        std::optional<QByteArray> bytes = EncodeTextFile(text, file.Format);
+        if (bytes && ReadsBack(View(*bytes), candidates[i])) {
+            file.Bytes = std::move(*bytes);
+            break;
+        }
+        if (file.Change == TFormatChange::None)
+            file.Change = bytes ? TFormatChange::WouldReadOther : TFormatChange::CannotHold;
+    }
+    return file;
 }

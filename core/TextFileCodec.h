@@ -84,3 +84,22 @@ TDecodedText DecodeReadFile(std::optional<QByteArray> bytes, std::size_t capacit
 // none of the bytes that a text read from a file marked as UTF-8 keeps although they are not
 // UTF-8): the caller then chooses an encoding that can.
 std::optional<QByteArray> EncodeTextFile(std::string_view text, const TTextFileFormat &format);
+
+// Why a list file is written in another format than the list's own.
+enum class TFormatChange {
+    None,
+    CannotHold,     // the format cannot hold a character of the text
+    WouldReadOther, // its bytes would read back as another text: a first character that reads as
+                    // a byte-order mark, or Windows-1252 bytes that read as UTF-8
+};
+
+struct TEncodedFile {
+    QByteArray Bytes;
+    TTextFileFormat Format; // what the bytes are written in
+    TFormatChange Change = TFormatChange::None;
+};
+
+// The bytes of a list file for text (as EncodeTextFile takes it) that DecodeTextFile reads back
+// as text: in format when it can hold the text so, else in UTF-8 (for Windows-1252) or else in
+// UTF-8 with a byte-order mark, which reads back any text.
+TEncodedFile EncodeListFile(std::string_view text, const TTextFileFormat &format);

@@ -3,13 +3,14 @@
 #include "core/Exception.h"
 #include "core/HugePages.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -21,12 +22,17 @@ namespace {
 // Growth of the buffer when a file turns out longer than its size said.
 constexpr qint64 ReadChunk = 64 * 1024;
 
-QString FullPath(const QString &FileName) {
-    return FileName.isEmpty() ? FileName : QFileInfo(FileName).absoluteFilePath();
+// The most symbolic links followed from one name, as the system follows them.
+constexpr int MaxLinks = 40;
+
+QString CannotCreateText(const TFileName &FileName, const QString &Cause) {
+    return FileErrorText(QStringLiteral("Cannot create file"), FileName, Cause);
 }
 
-QString CannotCreateText(const QString &FileName, const QString &Cause) {
-    return FileErrorText(QStringLiteral("Cannot create file"), FileName, Cause);
+TWriteOutcome Failed(const TFileName &FileName, int error) {
+    TWriteOutcome outcome;
+    outcome.Error = CannotCreateText(FileName, SystemErrorText(error));
+    return outcome;
 }
 
 // Closes a file descriptor on every way out.
@@ -47,19 +53,28 @@ private:
     int FFd;
 };
 
+// A NUL would end the name the system sees early and so name another file; no file's name
+// holds one.
+bool HoldsNul(const TFileName &FileName) {
+    return FileName.Bytes().contains('\0');
+}
+
 // Opens without waiting: a pipe would otherwise block until its other end is opened.
-int OpenNow(const QString &FileName, int flags) {
-    // A NUL would end the name the system sees early and name another file.
-    if (FileName.contains(QChar(u'\0'))) {
+int OpenNow(const TFileName &FileName, int flags, mode_t mode = 0) {
+    if (HoldsNul(FileName)) {
         errno = EINVAL;
         return -1;
     }
     int fd;
     do
-        fd = ::open(QFile::encodeName(FileName).constData(),
-                    flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        fd = ::open(FileName.Native(), flags | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, mode);
     while (fd < 0 && errno == EINTR);
     return fd;
+}
+
+// From here on a full pipe may make the writer wait, as any writer would.
+void WaitWhenFull(int fd) {
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 }
 
 // Gives a new file the owner and group of the file it replaces, where the system lets us give it
@@ -71,37 +86,133 @@ bool TakeOwner(int fd, const struct stat &old) {
 // Writes all of Data through write(bytes, count), which gives the count written or a negative
 // number; a short write says nothing about its cause, so writing goes on until a write fails
 // and names it.
-template <typename Write, typename Cause>
-void WriteAll(QByteArrayView Data, TWriteOutcome &Outcome, Write &&write, Cause &&cause) {
+template <typename Write>
+void WriteAll(QByteArrayView Data, TWriteOutcome &Outcome, Write &&write) {
     qint64 written = 0;
+    int error = 0;
     while (written < Data.size()) {
-        const qint64 chunk = write(Data.data() + written, Data.size() - written);
-        if (chunk <= 0)
+        ssize_t chunk;
+        do
+            chunk = write(Data.data() + written, std::size_t(Data.size() - written), written);
+        while (chunk < 0 && errno == EINTR);
+        if (chunk <= 0) {
+            error = chunk < 0 ? errno : ENOSPC;
             break;
+        }
         written += chunk;
     }
     Outcome.Complete = written == Data.size();
     if (!Outcome.Complete)
-        Outcome.WriteError = cause();
+        Outcome.WriteError = SystemErrorText(error);
 }
 
-void WriteAll(QFileDevice &File, QByteArrayView Data, TWriteOutcome &Outcome) {
-    WriteAll(
-        Data, Outcome, [&](const char *bytes, qint64 count) { return File.write(bytes, count); },
-        [&] { return File.errorString(); });
+// Writes all of Data at the start of the regular file Fd.
+TWriteOutcome WriteAtStart(int Fd, QByteArrayView Data) {
+    TWriteOutcome outcome;
+    WriteAll(Data, outcome, [Fd](const char *bytes, std::size_t count, qint64 offset) {
+        return ::pwrite(Fd, bytes, count, offset);
+    });
+    return outcome;
 }
 
-TWriteOutcome WriteInPlace(const QString &FileName, QByteArrayView Data) {
-    const TDescriptor fd(OpenNow(FileName, O_WRONLY));
-    if (fd.Get() < 0) {
-        TWriteOutcome outcome;
-        outcome.Error = CannotCreateText(FileName, SystemErrorText(errno));
-        return outcome;
-    }
-    // Opened; from here on a full pipe may make the writer wait, as any writer would.
-    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
+// Makes the regular file Fd hold Data; empty when it does, else the system's cause.
+QString PutContent(int Fd, QByteArrayView Data) {
+    const TWriteOutcome outcome = WriteAtStart(Fd, Data);
+    if (!outcome.Complete)
+        return outcome.WriteError;
+    if (::ftruncate(Fd, Data.size()) != 0 || (::fsync(Fd) != 0 && errno != EINVAL))
+        return SystemErrorText(errno);
+    return QString();
+}
+
+// Messages name the file as FileName; File is where its symbolic links lead.
+TWriteOutcome WriteInPlace(const TFileName &FileName, const TFileName &File, QByteArrayView Data) {
+    const TDescriptor fd(OpenNow(File, O_WRONLY));
+    if (fd.Get() < 0)
+        return Failed(FileName, errno);
+    WaitWhenFull(fd.Get());
     return WriteToDescriptor(fd.Get(), Data);
 }
+
+// Writes a regular file in place, so that every name of it sees the new content. The old
+// content is kept in memory and put back when writing fails; room for the new content is
+// reserved first, so that a full disk is found before anything of the old is overwritten.
+TWriteOutcome ReplaceInPlace(const TFileName &FileName, const TFileName &File,
+                             QByteArrayView Data) {
+    const TDescriptor fd(OpenNow(File, O_RDWR));
+    if (fd.Get() < 0)
+        return Failed(FileName, errno);
+    WaitWhenFull(fd.Get());
+    const TReadOutcome old = ReadToEnd(fd.Get(), std::numeric_limits<qint64>::max());
+    if (old.Error != 0)
+        return Failed(FileName, old.Error);
+    // Room beyond the end, without making the file look longer; a file system that cannot
+    // reserve it is written all the same, with the old content to put back.
+    if (Data.size() > old.Bytes->size() &&
+        ::fallocate(fd.Get(), FALLOC_FL_KEEP_SIZE, 0, Data.size()) != 0 && errno != EOPNOTSUPP &&
+        errno != ENOSYS)
+        return Failed(FileName, errno);
+
+    TWriteOutcome outcome;
+    const QString cause = PutContent(fd.Get(), Data);
+    outcome.Complete = cause.isEmpty();
+    if (outcome.Complete)
+        return outcome;
+    outcome.WriteError = cause;
+    if (const QString undone = PutContent(fd.Get(), *old.Bytes); !undone.isEmpty())
+        outcome.WriteError +=
+            QStringLiteral(", and putting the old content back failed too: ") + undone;
+    return outcome;
+}
+
+// A new file in Folder with a short name of its own, created for writing with Mode, for content
+// that then takes the place of another file. Short, so that it fits wherever the name it
+// replaces fits.
+class TTemporaryFile final {
+public:
+    TTemporaryFile(const TFileName &Folder, mode_t Mode) {
+        static constexpr char Letters[] =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (int tries = 0; tries < 100; ++tries) {
+            QByteArray name = Folder.Bytes() + QByteArrayLiteral("/.twinsift-");
+            for (int i = 0; i < 8; ++i)
+                name += Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)];
+            FName = TFileName(std::move(name));
+            FFd = OpenNow(FName, O_WRONLY | O_CREAT | O_EXCL, Mode);
+            FCreated = FFd >= 0;
+            if (FCreated || errno != EEXIST)
+                return;
+        }
+    }
+    ~TTemporaryFile() {
+        if (FFd >= 0)
+            ::close(FFd);
+        if (FCreated && !FKept)
+            ::unlink(FName.Native());
+    }
+    TTemporaryFile(const TTemporaryFile &) = delete;
+    TTemporaryFile &operator=(const TTemporaryFile &) = delete;
+
+    int Fd() const { return FFd; }
+
+    // Closes the file and gives it the name Target; an error's errno, or 0.
+    int TakePlaceOf(const TFileName &Target) {
+        if (::fsync(FFd) != 0 && errno != EINVAL)
+            return errno;
+        if (::close(std::exchange(FFd, -1)) != 0)
+            return errno;
+        if (::rename(FName.Native(), Target.Native()) != 0)
+            return errno;
+        FKept = true;
+        return 0;
+    }
+
+private:
+    TFileName FName;
+    int FFd = -1;
+    bool FCreated = false;
+    bool FKept = false;
+};
 
 // Waits until Fd has data or its end to read; false when it cannot wait.
 bool WaitForData(int Fd) {
@@ -115,15 +226,16 @@ bool WaitForData(int Fd) {
 
 } // namespace
 
-QString FileErrorText(const QString &What, const QString &FileName, const QString &Cause) {
-    return What + QStringLiteral(" \"") + FullPath(FileName) + QStringLiteral("\". ") + Cause;
+QString FileErrorText(const QString &What, const TFileName &FileName, const QString &Cause) {
+    return What + QStringLiteral(" \"") + FileName.FullPath().Shown() + QStringLiteral("\". ") +
+           Cause;
 }
 
 QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes) {
+std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes) {
     const auto fail = [&](const QString &cause) {
         throw Exception(FileErrorText(QStringLiteral("Cannot open file"), FileName, cause));
     };
@@ -188,73 +300,97 @@ TReadOutcome ReadToEnd(int Fd, qint64 MaxBytes) {
 
 TWriteOutcome WriteToDescriptor(int Fd, QByteArrayView Data) {
     TWriteOutcome outcome;
-    int error = 0;
-    WriteAll(
-        Data, outcome,
-        [&](const char *bytes, qint64 count) -> qint64 {
-            ssize_t written;
-            do
-                written = ::write(Fd, bytes, std::size_t(count));
-            while (written < 0 && errno == EINTR);
-            error = errno;
-            return written;
-        },
-        [&] { return SystemErrorText(error); });
+    WriteAll(Data, outcome, [Fd](const char *bytes, std::size_t count, qint64) {
+        return ::write(Fd, bytes, count);
+    });
     return outcome;
 }
 
-TWriteOutcome TryReplaceFileContent(const QString &FileName, QByteArrayView Data) {
-    struct stat target {};
-    // Through a symbolic link: its target is the file replaced.
-    const bool exists = ::stat(QFile::encodeName(FileName).constData(), &target) == 0;
-    if (exists && !S_ISREG(target.st_mode))
-        return WriteInPlace(FileName, Data);
+bool NoFileAt(const TFileName &FileName) {
+    struct stat status {};
+    return HoldsNul(FileName) || (::stat(FileName.Native(), &status) != 0 && errno == ENOENT);
+}
 
-    TWriteOutcome outcome;
+std::optional<TFileName> WrittenFile(const TFileName &FileName) {
+    TFileName name = FileName;
+    for (int links = 0; links <= MaxLinks; ++links) {
+        struct stat status {};
+        if (::lstat(name.Native(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return name;
+        QByteArray target(PATH_MAX, Qt::Uninitialized);
+        const ssize_t length = ::readlink(name.Native(), target.data(), target.size());
+        if (length < 0)
+            return name; // no longer a link: the system will say what it finds there
+        if (length == target.size()) {
+            errno = ENAMETOOLONG;
+            return std::nullopt;
+        }
+        target.truncate(length);
+        name = target.startsWith('/') ? TFileName(target)
+                                      : TFileName(name.Folder().Bytes() + '/' + target);
+    }
+    errno = ELOOP;
+    return std::nullopt;
+}
+
+TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Data) {
+    if (HoldsNul(FileName))
+        return Failed(FileName, EINVAL);
+    const std::optional<TFileName> target = WrittenFile(FileName);
+    if (!target)
+        return Failed(FileName, errno);
+    struct stat old {};
+    const bool exists = ::stat(target->Native(), &old) == 0;
+    if (!exists && errno != ENOENT)
+        return Failed(FileName, errno);
+    if (exists && !S_ISREG(old.st_mode))
+        return WriteInPlace(FileName, *target, Data);
     if (exists) {
         // The temporary file is not the file: whether it may be written is the system's to say,
         // in its own words.
-        const TDescriptor fd(OpenNow(FileName, O_WRONLY));
-        if (fd.Get() < 0) {
-            outcome.Error = CannotCreateText(FileName, SystemErrorText(errno));
-            return outcome;
-        }
+        if (const TDescriptor fd(OpenNow(*target, O_WRONLY)); fd.Get() < 0)
+            return Failed(FileName, errno);
+        // A new file would leave the other names with the old content.
+        if (old.st_nlink > 1)
+            return ReplaceInPlace(FileName, *target, Data);
     }
-    QSaveFile file(FileName);
-    // A writable file in a folder that takes no new files is still written, though not atomically.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        outcome.Error = CannotCreateText(FileName, file.errorString());
+
+    TTemporaryFile file(target->Folder(), exists ? old.st_mode & 0777 : 0666);
+    if (file.Fd() < 0) {
+        // A folder that takes no new files: the file it holds is still written, in place.
+        if (exists && (errno == EACCES || errno == EPERM))
+            return ReplaceInPlace(FileName, *target, Data);
+        return Failed(FileName, errno);
+    }
+    if (exists) {
+        TakeOwner(file.Fd(), old);
+        // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
+        ::fchmod(file.Fd(), old.st_mode & 07777);
+    }
+    TWriteOutcome outcome = WriteToDescriptor(file.Fd(), Data);
+    if (!outcome.Complete)
         return outcome;
-    }
-    if (exists)
-        TakeOwner(file.handle(), target);
-    WriteAll(file, Data, outcome);
-    if (!outcome.Complete) {
-        file.cancelWriting();
-        return outcome;
-    }
-    if (!file.commit())
-        outcome.Error = CannotCreateText(FileName, file.errorString());
+    if (const int error = file.TakePlaceOf(*target); error != 0)
+        return Failed(FileName, error);
     return outcome;
 }
 
-TWriteOutcome AppendToFile(const QString &FileName, QByteArrayView Data) {
-    TWriteOutcome outcome;
-    const bool existed = QFileInfo::exists(FileName);
-    QFile file(FileName);
-    // Unbuffered, so that the count written is what reached the file, not a buffer.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered)) {
+TWriteOutcome AppendToFile(const TFileName &FileName, QByteArrayView Data) {
+    struct stat status {};
+    const bool existed = !HoldsNul(FileName) && ::stat(FileName.Native(), &status) == 0;
+    const TDescriptor fd(OpenNow(FileName, O_WRONLY | O_APPEND | O_CREAT, 0666));
+    if (fd.Get() < 0) {
+        TWriteOutcome outcome;
         outcome.Error = FileErrorText(existed ? QStringLiteral("Cannot open file")
                                               : QStringLiteral("Cannot create file"),
-                                      FileName, file.errorString());
+                                      FileName, SystemErrorText(errno));
         return outcome;
     }
-    WriteAll(file, Data, outcome);
-    return outcome;
+    WaitWhenFull(fd.Get());
+    return WriteToDescriptor(fd.Get(), Data);
 }
 
-void ReplaceFileContent(const QString &FileName, QByteArrayView Data) {
+void ReplaceFileContent(const TFileName &FileName, QByteArrayView Data) {
     const TWriteOutcome outcome = TryReplaceFileContent(FileName, Data);
     if (!outcome.Error.isEmpty())
         throw Exception(outcome.Error);

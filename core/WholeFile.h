@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/FileName.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -9,8 +11,8 @@
 // Reading and writing a file whole. Error texts name the file's full path and give the system's
 // own description of the cause ("No such file or directory", "Permission denied").
 
-// What + " \"" + full path of FileName + "\". " + Cause.
-QString FileErrorText(const QString &What, const QString &FileName, const QString &Cause);
+// What + " \"" + full path of FileName, as messages show it + "\". " + Cause.
+QString FileErrorText(const QString &What, const TFileName &FileName, const QString &Cause);
 
 // The system's description of an errno value.
 QString SystemErrorText(int error);
@@ -18,7 +20,7 @@ QString SystemErrorText(int error);
 // The whole content of the regular file FileName, or nothing when it holds more than MaxBytes.
 // Throws Exception("Cannot open file \"<path>\". <cause>") when it cannot be opened or read. A
 // folder, a pipe, a device or a socket is refused without waiting on it.
-std::optional<QByteArray> ReadWholeFile(const QString &FileName, qint64 MaxBytes);
+std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes);
 
 struct TReadOutcome {
     std::optional<QByteArray> Bytes; // nothing when there were more than allowed
@@ -38,16 +40,30 @@ struct TWriteOutcome {
 // Writes all of Data to the open file Fd where it stands.
 TWriteOutcome WriteToDescriptor(int Fd, QByteArrayView Data);
 
-// Replaces the content of FileName by Data. A regular file, or a name not taken yet, is written
-// to a temporary file in the same folder that then takes its place with the old file's
-// permissions and, where the system allows, its owner: a failed write leaves the old content. A
-// symbolic link is written through to its target. A device or a pipe is written in place, and
-// a pipe without a reader is refused instead of waited on.
-TWriteOutcome TryReplaceFileContent(const QString &FileName, QByteArrayView Data);
+// Whether the system says that no file goes by FileName, through symbolic links: false also when
+// it cannot tell (a folder on the way that may not be searched).
+bool NoFileAt(const TFileName &FileName);
+
+// The file that writing FileName reaches: FileName itself, or the end of its chain of symbolic
+// links (a link to a name not taken yet gives that name). Nothing, with errno set, when the
+// chain does not end (ELOOP) or a link is longer than a path may be (ENAMETOOLONG).
+std::optional<TFileName> WrittenFile(const TFileName &FileName);
+
+// Replaces the content of FileName by Data; on any failure that can be seen, an existing file
+// keeps its old content byte for byte.
+// - A regular file, or a name not taken yet, is written to a temporary file in the same folder
+//   that then takes its place with the old file's permissions and, where the system allows, its
+//   owner.
+// - A file with other names (hard links), or one in a folder that takes no new files, is
+//   written in place so that it stays the one file: room for the new content is reserved
+//   first, and the old content, kept aside, is put back when writing fails.
+// - A symbolic link is written through to its target. A device or a pipe is written in place,
+//   and a pipe without a reader is refused instead of waited on.
+TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Data);
 
 // Appends Data to FileName, creating it when it does not exist.
-TWriteOutcome AppendToFile(const QString &FileName, QByteArrayView Data);
+TWriteOutcome AppendToFile(const TFileName &FileName, QByteArrayView Data);
 
 // TryReplaceFileContent; throws Exception("Cannot create file \"<path>\". <cause>") when it
 // fails, and an existing file then keeps its content.
-void ReplaceFileContent(const QString &FileName, QByteArrayView Data);
+void ReplaceFileContent(const TFileName &FileName, QByteArrayView Data);

@@ -1,5 +1,6 @@
 // Any bytes read as a list file: no crash, a text a list can hold, and a file written back that
-// reads as the same text; the same bytes unless reading announced why not.
+// reads as the same text; the same bytes unless reading announced why not. Written as a list
+// file in any format, the text reads back as itself.
 #include "core/ByteLines.h"
 #include "core/ByteView.h"
 #include "core/Exception.h"
@@ -55,5 +56,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const TDecodedText reread = DecodeTextFile(View(*written), Capacity);
     Check(reread.Text == decoded.Text);
     Check(reread.Issues == TDecodeIssues() || decoded.Issues != TDecodeIssues());
+
+    for (const TTextEncoding encoding :
+         {TTextEncoding::Utf8, TTextEncoding::Utf8WithMark, TTextEncoding::Utf16LE,
+          TTextEncoding::Utf16BE, TTextEncoding::Windows1252}) {
+        for (const TLineBreakStyle lineBreaks : {TLineBreakStyle::CrLf, TLineBreakStyle::Lf}) {
+            const TTextFileFormat format{encoding, lineBreaks};
+            const TEncodedFile listFile = EncodeListFile(text, format);
+            Check(DecodeTextFile(View(listFile.Bytes), Capacity).Text == decoded.Text);
+            Check((listFile.Change == TFormatChange::None) == (listFile.Format == format));
+        }
+    }
     return 0;
 }

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <ftw.h>
 #include <initializer_list>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -67,6 +68,18 @@ inline mode_t ModeOf(const QString &path) {
 inline bool SparseFile(const QString &path, qint64 size) {
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.resize(size);
+}
+
+// Removes a folder with all it holds, names that are not UTF-8 included, which Qt's own
+// removal (QTemporaryDir, QDir::removeRecursively) cannot name and leaves behind.
+inline void RemoveTree(const QString &folder) {
+    ::nftw(
+        QFile::encodeName(folder).constData(),
+        [](const char *path, const struct stat *, int, FTW *) {
+            ::remove(path);
+            return 0; // what cannot be removed stays; the walk goes on
+        },
+        16, FTW_DEPTH | FTW_PHYS);
 }
 
 // Lets a test make writes fail as on a full disk: files cannot grow past the limit.

@@ -52,7 +52,8 @@ QString TrimBlanks(const QString &Path) {
 }
 
 QString CannotCreateText(const QString &FileName, const QString &Cause) {
-    return FileErrorText(QStringLiteral("Cannot create file"), FileName, Cause);
+    return FileErrorText(QStringLiteral("Cannot create file"), TFileName::FromText(FileName),
+                         Cause);
 }
 
 // Why Text cannot be written to FileName, or empty when nothing speaks against it.
@@ -151,8 +152,9 @@ QString CannotWriteMessage(const QString &Path) {
 
 bool StringToFile(const QString &FileName, const QByteArray &Data, bool Overwrite,
                   bool ShowErrors) {
+    const TFileName name = TFileName::FromText(FileName);
     const TWriteOutcome outcome =
-        Overwrite ? TryReplaceFileContent(FileName, Data) : AppendToFile(FileName, Data);
+        Overwrite ? TryReplaceFileContent(name, Data) : AppendToFile(name, Data);
     if (!outcome.Error.isEmpty()) {
         if (ShowErrors)
             ShowError(outcome.Error + QStringLiteral("\r\n") +
@@ -183,7 +185,7 @@ bool WriteUtf8File(const QString &FileName, QByteArrayView Utf8, bool Overwrite,
 
     QString error = WriteTextFileObstacle(FileName);
     if (error.isEmpty()) {
-        const TWriteOutcome outcome = TryReplaceFileContent(FileName, Utf8);
+        const TWriteOutcome outcome = TryReplaceFileContent(TFileName::FromText(FileName), Utf8);
         error = outcome.Error;
         if (error.isEmpty() && !outcome.Complete)
             error = CannotCreateText(FileName, outcome.WriteError);

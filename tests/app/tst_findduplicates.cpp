@@ -7,10 +7,14 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QtTest>
 
+#include <clocale>
+#include <cstdio>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -21,6 +25,7 @@ class TestFindDuplicates : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -29,6 +34,7 @@ private slots:
     void rightListIsNeverChanged();
     void nothingRemovedLeavesTheLeftListAlone();
     void timeLineShape();
+    void timeLineTellsHowLongTheRunTook();
     void secondRunLogsBelowTheFirst();
     void progressCaptions_data();
     void progressCaptions();
@@ -52,7 +58,28 @@ private:
     static void VerifySummary(const QStringList &lines, int removedCount);
 
     std::unique_ptr<TfrmTwinsift> FForm;
+    // A locale whose decimal separator is a comma, for the C library's formatting.
+    QTemporaryDir FLocales;
+    QByteArray FStartLocale;
 };
+
+void TestFindDuplicates::initTestCase() {
+    FStartLocale = std::setlocale(LC_ALL, nullptr);
+    // Made here, since a machine may have no such locale installed: only its numbers count.
+    QVERIFY(FLocales.isValid());
+    QFile source(FLocales.filePath(QStringLiteral("comma.src")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("LC_NUMERIC\ndecimal_point \",\"\nthousands_sep \".\"\ngrouping 3;3\n"
+                 "END LC_NUMERIC\n");
+    source.close();
+    QProcess localedef;
+    localedef.start(QStringLiteral("localedef"),
+                    {QStringLiteral("-c"), QStringLiteral("-i"), source.fileName(),
+                     QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                     FLocales.filePath(QStringLiteral("comma.UTF-8"))});
+    QVERIFY2(localedef.waitForFinished(60000), "localedef did not run: install locales");
+    qputenv("LOCPATH", QFile::encodeName(FLocales.path()));
+}
 
 void TestFindDuplicates::init() {
     FForm = std::make_unique<TfrmTwinsift>();
@@ -63,6 +90,7 @@ void TestFindDuplicates::cleanup() {
     FForm.reset();
     CursorNotBusy();
     QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_ALL, FStartLocale.constData());
 }
 
 void TestFindDuplicates::SetLists(const QString &left, const QString &right) {
@@ -187,6 +215,30 @@ void TestFindDuplicates::timeLineShape() {
     const QString time = LogItems().last();
     QVERIFY2(QRegularExpression(QStringLiteral("^Time: (0|0\\.\\d\\d?)s$")).match(time).hasMatch(),
              qPrintable(time));
+}
+
+// The time logged is the time the run took: a run held up for 1.2 s logs at least that, and no
+// more than the call took.
+void TestFindDuplicates::timeLineTellsHowLongTheRunTook() {
+    SetLists(QStringLiteral("a\r\n").repeated(20), QStringLiteral("a\r\n").repeated(20));
+    bool heldUp = false;
+    FForm->SearchProgressHook = [&heldUp](int) {
+        QElapsedTimer held;
+        held.start();
+        while (!heldUp && held.elapsed() < 1200)
+            QThread::msleep(10);
+        heldUp = true;
+    };
+    QElapsedTimer call;
+    call.start();
+    FForm->btnStartClick();
+    const double took = double(call.elapsed()) / 1000;
+    QVERIFY(heldUp);
+    const QRegularExpressionMatch time =
+        QRegularExpression(QStringLiteral("^Time: (\\d+(\\.\\d+)?)s$")).match(LogItems().last());
+    QVERIFY2(time.hasMatch(), qPrintable(LogItems().last()));
+    const double logged = time.captured(1).toDouble();
+    QVERIFY2(logged >= 1.2 && logged <= took, qPrintable(QString::number(logged)));
 }
 
 void TestFindDuplicates::secondRunLogsBelowTheFirst() {
@@ -474,8 +526,16 @@ void TestFindDuplicates::real2Str() {
     QFETCH(int, decimals);
     QFETCH(QString, expected);
     QFETCH(bool, commaLocale);
-    if (commaLocale)
+    if (commaLocale) {
+        // Both places a decimal separator can come from: Qt's default locale and the C
+        // library's, and each really writes a comma now.
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        QVERIFY(std::setlocale(LC_NUMERIC, "comma.UTF-8"));
+        char written[16];
+        std::snprintf(written, sizeof written, "%.1f", 1.5);
+        QCOMPARE(QByteArray(written), QByteArray("1,5"));
+        QCOMPARE(QLocale().toString(1.5), QStringLiteral("1,5"));
+    }
     QCOMPARE(Real2Str(value, static_cast<uint8_t>(decimals)), expected);
 }
 

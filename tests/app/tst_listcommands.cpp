@@ -23,6 +23,7 @@
 #include <optional>
 
 using namespace std::string_view_literals;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -59,12 +60,20 @@ private slots:
     void cancelledDialogsChangeNothing();
     void failedLoad_data();
     void failedLoad();
+    void saveAfterAFailedLoadKeepsTheFileThatFailed_data();
+    void saveAfterAFailedLoadKeepsTheFileThatFailed();
     void fileLargerThanAListHolds();
     void firstSaveAsksForTheFile();
     void saveKeepsTheFileFormatThroughTheTools_data();
     void saveKeepsTheFileFormatThroughTheTools();
     void failedSaveShowsTheCause();
     void saveInUtf8WhenTheEncodingCannotHoldTheList();
+    void savedFileReadsBackAsTheList_data();
+    void savedFileReadsBackAsTheList();
+    void failedSaveInAFolderThatTakesNoNewFilesKeepsTheFile();
+    void saveKeepsHardLinks();
+    void namesOutsideUtf8FromTheDialog();
+    void namesTheDialogCannotTellApart();
     void readingWarnings_data();
     void readingWarnings();
     void remDupesLogsTwoCounts();
@@ -78,12 +87,17 @@ private slots:
     void missingTestFiles_data();
     void missingTestFiles();
     void droppedFileLoadsLikeLoad();
+    void droppedNameOutsideUtf8();
     void dropOfSeveralFilesIsNotTaken();
     void droppedTextIsInsertedWithCrLf();
 
 private:
     QString Path(const QString &name) const { return FDir->filePath(name); }
     QString FileWith(const QString &name, const QByteArray &content) const;
+    // A file of the test's folder named by the bytes Name, which need not be UTF-8.
+    QByteArray NativePath(const QByteArray &name) const;
+    void CreateNative(const QByteArray &name, const QByteArray &content) const;
+    QByteArray ReadNative(const QByteArray &name) const;
     QStringList LogLines() const { return FWindow->Log->Lines().Items(); }
     void Click(QPushButton *button);
     void Drop(TVexilMemo *list, QMimeData *data);
@@ -118,6 +132,7 @@ void tst_ListCommands::cleanup() {
     FWindow.reset();
     FChooser.reset();
     FPresenter.reset();
+    RemoveTree(FDir->path());
     FDir.reset();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
@@ -127,6 +142,27 @@ QString tst_ListCommands::FileWith(const QString &name, const QByteArray &conten
     if (!Write(path, content))
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+QByteArray tst_ListCommands::NativePath(const QByteArray &name) const {
+    return QFile::encodeName(FDir->path()) + '/' + name;
+}
+
+void tst_ListCommands::CreateNative(const QByteArray &name, const QByteArray &content) const {
+    const int fd = ::open(NativePath(name).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::write(fd, content.constData(), std::size_t(content.size())) != content.size())
+        qFatal("cannot write %s", NativePath(name).constData());
+    ::close(fd);
+}
+
+QByteArray tst_ListCommands::ReadNative(const QByteArray &name) const {
+    char buffer[4096];
+    const int fd = ::open(NativePath(name).constData(), O_RDONLY);
+    if (fd < 0)
+        return QByteArray("<unreadable>");
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
+    ::close(fd);
+    return QByteArray(buffer, qsizetype(std::max<ssize_t>(count, 0)));
 }
 
 void tst_ListCommands::Click(QPushButton *button) {
@@ -202,17 +238,24 @@ void tst_ListCommands::failedLoad_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("left");
     QTest::addColumn<QString>("error");
+    // Where "Save" writes the left list afterwards.
+    QTest::addColumn<QString>("saved");
 
     for (const bool left : {true, false}) {
         const char *side = left ? "left" : "right";
+        // Nothing goes by a missing name, so "Save" may create it; an existing file that could
+        // not be read keeps its own content, and "Save" goes on writing the list's file.
         QTest::addRow("missing file, %s", side)
             << "missing.txt" << left
             << "Cannot open file \"@/missing.txt\". No such file or "
-               "directory.";
+               "directory."
+            << (left ? "missing.txt" : "before.txt");
         QTest::addRow("folder, %s", side)
-            << "folder" << left << "Cannot open file \"@/folder\". Is a directory.";
+            << "folder" << left << "Cannot open file \"@/folder\". Is a directory."
+            << "before.txt";
         QTest::addRow("pipe, %s", side)
-            << "pipe" << left << "Cannot open file \"@/pipe\". Not a regular file.";
+            << "pipe" << left << "Cannot open file \"@/pipe\". Not a regular file."
+            << "before.txt";
     }
 }
 
@@ -220,6 +263,7 @@ void tst_ListCommands::failedLoad() {
     QFETCH(QString, name);
     QFETCH(bool, left);
     QFETCH(QString, error);
+    QFETCH(QString, saved);
     QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("folder")));
     QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
     TVexilMemo *list = left ? FWindow->lboxLeft : FWindow->lboxRight;
@@ -237,10 +281,62 @@ void tst_ListCommands::failedLoad() {
     QCOMPARE(list->Lines().FileFormat().Encoding, TTextEncoding::Windows1252);
     QCOMPARE(LogLines(), logged);
 
-    // The left list's "Save" goes to the path chosen, although it could not be read.
+    FWindow->lboxLeft->SetText(QStringLiteral("saved"));
+    FAnswers = {Path("before.txt")}; // for the first "Save" of a left list never loaded
     Click(FWindow->btnSave);
-    if (left && name == "missing.txt")
-        QCOMPARE(ReadAll(Path(name)), QByteArray("caf\xE9\n"));
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(ReadAll(Path(saved)), QByteArray("saved"));
+}
+
+// "Save" writes the left list into the file it came from. Told to read an existing file that it
+// could not read, the window must not let "Save" replace that file's content with the list's.
+void tst_ListCommands::saveAfterAFailedLoadKeepsTheFileThatFailed_data() {
+    QTest::addColumn<bool>("unreadable"); // else too large for a list
+    QTest::addColumn<bool>("loadedBefore");
+
+    QTest::newRow("unreadable, after a load") << true << true;
+    QTest::newRow("unreadable, first load") << true << false;
+    QTest::newRow("too large, after a load") << false << true;
+    QTest::newRow("too large, first load") << false << false;
+}
+
+void tst_ListCommands::saveAfterAFailedLoadKeepsTheFileThatFailed() {
+    QFETCH(bool, unreadable);
+    QFETCH(bool, loadedBefore);
+    QString failing;
+    if (unreadable) {
+        // Root reads whatever a mode forbids; tst_listcommands_unprivileged runs this as a user.
+        if (::geteuid() == 0)
+            QSKIP("root reads any file");
+        failing = FileWith("b.txt", "b's lines\n");
+        // Writable, as a file in a drop folder may be, but not readable.
+        QCOMPARE(::chmod(QFile::encodeName(failing).constData(), 0200), 0);
+    } else {
+        failing = Path("huge.txt");
+        QVERIFY(SparseFile(failing, qint64(LargestFileFor(ListCapacity)) + 1));
+    }
+    const QString loaded = FileWith("a.txt", "a\n");
+    if (loadedBefore) {
+        FAnswers = {loaded};
+        Click(FWindow->btnLoadLeft);
+    }
+    FAnswers = {failing};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, unreadable
+                                      ? "Cannot open file \"" + failing + "\". Permission denied."
+                                      : QStringLiteral("Text exceeds memo capacity."));
+
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("added"));
+    Click(FWindow->btnSave); // cancels the dialog, if one is shown
+    QCOMPARE(FDialogs, (QStringList{"OpenDialog", loadedBefore ? "OpenDialog" : "SaveDialog"}));
+    QCOMPARE(ReadAll(loaded), loadedBefore ? QByteArray("a\nadded\n") : QByteArray("a\n"));
+    if (unreadable) {
+        QCOMPARE(::chmod(QFile::encodeName(failing).constData(), 0600), 0);
+        QCOMPARE(ReadAll(failing), QByteArray("b's lines\n"));
+    } else {
+        QCOMPARE(QFileInfo(failing).size(), qint64(LargestFileFor(ListCapacity)) + 1);
+    }
 }
 
 void tst_ListCommands::fileLargerThanAListHolds() {
@@ -322,6 +418,144 @@ void tst_ListCommands::saveInUtf8WhenTheEncodingCannotHoldTheList() {
     // UTF-8 from now on: no second warning.
     Click(FWindow->btnSave);
     QCOMPARE(LogLines().size(), 3);
+}
+
+// A list saved in its own encoding must read back as the same list. Where the bytes would read
+// as something else, the file is written in an encoding that reads back, and the log says so.
+void tst_ListCommands::savedFileReadsBackAsTheList_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("right"); // the items "Find duplicates" takes away
+    QTest::addColumn<QByteArray>("saved");
+    QTest::addColumn<QString>("encoding");
+
+    QTest::newRow("Windows-1252 starting with the UTF-16 LE mark") << QByteArray("x\r\n\xFF\xFE"
+                                                                                 "a\r\n")
+                                                                   << "x"
+                                                                   << QByteArray("\xC3\xBF\xC3\xBE"
+                                                                                 "a\r\n")
+                                                                   << "UTF-8";
+    QTest::newRow("Windows-1252 starting with the UTF-16 BE mark")
+        << QByteArray("x\n\xFE\xFF\n") << "x" << QByteArray("\xC3\xBE\xC3\xBF\n") << "UTF-8";
+    QTest::newRow("Windows-1252 starting with the UTF-8 mark")
+        << QByteArray("x\r\n\xEF\xBB\xBF"
+                      "a\r\n\xE9\r\n")
+        << "x"
+        << QByteArray("\xC3\xAF\xC2\xBB\xC2\xBF"
+                      "a\r\n\xC3\xA9\r\n")
+        << "UTF-8";
+    QTest::newRow("Windows-1252 bytes that are UTF-8")
+        << QByteArray("x\r\n\xC3\xA9\r\n\xE9\r\n") << u"x\r\n\u00E9"_s
+        << QByteArray("\xC3\x83\xC2\xA9\r\n") << "UTF-8";
+    QTest::newRow("UTF-8 starting with U+FEFF") << QByteArray("x\n\xEF\xBB\xBF"
+                                                              "a\n")
+                                                << "x"
+                                                << QByteArray("\xEF\xBB\xBF\xEF\xBB\xBF"
+                                                              "a\n")
+                                                << "UTF-8 with byte-order mark";
+}
+
+void tst_ListCommands::savedFileReadsBackAsTheList() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, right);
+    QFETCH(QByteArray, saved);
+    QFETCH(QString, encoding);
+    const QString path = FileWith("list.txt", file);
+    FAnswers = {path};
+    Click(FWindow->btnLoadLeft);
+    FWindow->lboxRight->SetText(right);
+    Click(FWindow->btnStart);
+    const QStringList items = FWindow->lboxLeft->Lines().Items();
+    const TTextEncoding before = FWindow->lboxLeft->Lines().FileFormat().Encoding;
+    const int logged = int(LogLines().size());
+
+    Click(FWindow->btnSave);
+    QCOMPARE(ReadAll(path), saved);
+    QCOMPARE(LogLines().mid(logged),
+             QStringList{u'"' + path + "\" was saved in " + encoding + ": saved in " +
+                         EncodingName(before) + ", it would read back as another list."});
+    FAnswers = {path};
+    Click(FWindow->btnLoadRight);
+    QCOMPARE(FWindow->lboxRight->Lines().Items(), items);
+    QVERIFY(FBoxes.isEmpty());
+}
+
+// A folder the user may not write takes no temporary file: the file is written in place, and a
+// full disk must leave it as it was. tst_listcommands_unprivileged runs this as a user.
+void tst_ListCommands::failedSaveInAFolderThatTakesNoNewFilesKeepsTheFile() {
+    if (::geteuid() == 0)
+        QSKIP("root may write into a folder whose mode forbids it");
+    QVERIFY(QDir(FDir->path()).mkdir(QStringLiteral("shared")));
+    QByteArray old;
+    for (int i = 0; i < 100; ++i)
+        old += "item " + QByteArray::number(i) + "\n";
+    const QString file = FileWith("shared/list.txt", old);
+    const QByteArray folder = QFile::encodeName(Path("shared"));
+    QCOMPARE(::chmod(folder.constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(folder.constData(), 0755); });
+    FAnswers = {file};
+    Click(FWindow->btnLoadLeft);
+    FWindow->lboxLeft->Lines().Add(QString(4000, u'x'));
+    {
+        const TFileSizeLimit limit(old.size() + 1000);
+        QVERIFY(limit.Active());
+        Click(FWindow->btnSave);
+    }
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text, "Cannot create file \"" + file + "\". File too large.");
+    QCOMPARE(ReadAll(file), old);
+    QCOMPARE(QDir(Path("shared")).entryList(QDir::Files | QDir::Hidden), QStringList{"list.txt"});
+}
+
+void tst_ListCommands::saveKeepsHardLinks() {
+    const QString file = FileWith("list.txt", "b\na\n");
+    const QString other = Path("other name.txt");
+    QCOMPARE(::link(QFile::encodeName(file).constData(), QFile::encodeName(other).constData()), 0);
+    FAnswers = {file};
+    Click(FWindow->btnLoadLeft);
+    Click(FWindow->Button1);
+    Click(FWindow->btnSave);
+    QCOMPARE(ReadAll(file), QByteArray("a\nb\n"));
+    QCOMPARE(ReadAll(other), QByteArray("a\nb\n"));
+    QVERIFY(FBoxes.isEmpty());
+}
+
+// The dialog shows a name that is not UTF-8 with U+FFFD; what it gives leads to the file it
+// showed, and "Save" writes that file, not one whose name holds U+FFFD.
+void tst_ListCommands::namesOutsideUtf8FromTheDialog() {
+    CreateNative("caf\xE9", "b\na\n");
+    FAnswers = {FDir->path() + u"/caf\uFFFD"_s};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"b", "a"}));
+    Click(FWindow->Button1);
+    Click(FWindow->btnSave);
+    QVERIFY(FBoxes.isEmpty());
+    QCOMPARE(ReadNative("caf\xE9"), QByteArray("a\nb\n"));
+    QCOMPARE(ReadNative("caf\xEF\xBF\xBD"), QByteArray("<unreadable>"));
+
+    // Messages show the byte escaped.
+    CreateNative("\xE9t\xE9", "caf\xE9\n");
+    FAnswers = {FDir->path() + u"/\uFFFDt\uFFFD"_s};
+    Click(FWindow->btnLoadRight);
+    QCOMPARE(LogLines().last(),
+             u'"' + FDir->path() + "/\\xE9t\\xE9\" is not UTF-8: read as Windows-1252.");
+}
+
+void tst_ListCommands::namesTheDialogCannotTellApart() {
+    CreateNative("caf\xE9", "one\n");
+    CreateNative("caf\xEF\xBF\xBD", "other\n");
+    FWindow->lboxLeft->SetText(QStringLiteral("kept"));
+    const QString shown = FDir->path() + u"/caf\uFFFD"_s;
+    FAnswers = {shown};
+    Click(FWindow->btnLoadLeft);
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes.front().Text,
+             "Cannot tell which file \"" + shown + "\" names: 2 files show under that name.");
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("kept"));
+    FAnswers = {shown};
+    Click(FWindow->btnSave);
+    QCOMPARE(FBoxes.size(), 2);
+    QCOMPARE(ReadNative("caf\xE9"), QByteArray("one\n"));
+    QCOMPARE(ReadNative("caf\xEF\xBF\xBD"), QByteArray("other\n"));
 }
 
 void tst_ListCommands::readingWarnings_data() {
@@ -525,6 +759,22 @@ void tst_ListCommands::droppedFileLoadsLikeLoad() {
     Click(FWindow->btnSave);
     QVERIFY(FDialogs.isEmpty());
     QCOMPARE(ReadAll(left), QByteArray("x\ny\nz\n"));
+}
+
+// A file manager names a file by its bytes, escaped in the URL.
+void tst_ListCommands::droppedNameOutsideUtf8() {
+    CreateNative("caf\xE9", "b\na\n");
+    CreateNative("caf\xEF\xBF\xBD", "other\n");
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"),
+                 "file://" + QUrl::toPercentEncoding(FDir->path(), "/") + "/caf%E9\r\n");
+    Drop(FWindow->lboxLeft, &data);
+    QTRY_COMPARE(FWindow->lboxLeft->Lines().Items(), (QStringList{"b", "a"}));
+    Click(FWindow->Button1);
+    Click(FWindow->btnSave);
+    QVERIFY(FBoxes.isEmpty());
+    QCOMPARE(ReadNative("caf\xE9"), QByteArray("a\nb\n"));
+    QCOMPARE(ReadNative("caf\xEF\xBF\xBD"), QByteArray("other\n"));
 }
 
 void tst_ListCommands::dropOfSeveralFilesIsNotTaken() {

@@ -197,7 +197,8 @@ void tst_UnsavedChanges::closingAsksOnlyAfterChanges_data() {
     });
     row("test files loaded", true, [](tst_UnsavedChanges &t) {
         t.FileWith("test1.txt", "one\r\n");
-        t.FWindow->lboxLeft->Lines().LoadFromFile(t.FDir->filePath("test1.txt"));
+        t.FWindow->lboxLeft->Lines().LoadFromFile(
+            TFileName::FromText(t.FDir->filePath("test1.txt")));
     });
 }
 

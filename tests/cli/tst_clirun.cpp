@@ -54,6 +54,11 @@ private slots:
     void badInput_data();
     void badInput();
     void fullStandardOutput();
+    void helpAndVersionIntoAFullOutput_data();
+    void helpAndVersionIntoAFullOutput();
+    void outputWithOtherNamesKeepsThem();
+    void outputWithTheLongestName();
+    void resultReadsBackAsTheList();
 
 private:
     QString Path(const QString &relative) const {
@@ -89,6 +94,10 @@ void tst_CliRun::init() {
                     QFile::encodeName(Path("@/hard-link")).constData()),
              0);
     QCOMPARE(::mkfifo(QFile::encodeName(Path("@/fifo")).constData(), 0600), 0);
+    QVERIFY(QFile::link(Path("@/dir"), Path("@/dir-link")));
+    QVERIFY(QFile::link(Path("@/new.txt"), Path("@/link-to-new")));
+    QVERIFY(QFile::link(Path("@/loop-b"), Path("@/loop-a")));
+    QVERIFY(QFile::link(Path("@/loop-a"), Path("@/loop-b")));
 }
 
 void tst_CliRun::cleanup() {
@@ -439,6 +448,21 @@ void tst_CliRun::badInput_data() {
         << QStringList{"subtract",  "@/left.txt", "@/right.txt",     "-o",
                        "@/out.txt", "--removed",  "@/dir/../out.txt"}
         << "" << 1 << "The result and the removed items would both go to \"@/out.txt\"\n" + TryHelp;
+    // One file not made yet, reached through symbolic links: the second output would replace
+    // the first.
+    QTest::newRow("both outputs into one new file, through a linked folder")
+        << QStringList{"subtract",      "@/left.txt", "@/right.txt",       "-o",
+                       "@/dir/new.txt", "--removed",  "@/dir-link/new.txt"}
+        << "" << 1
+        << "The result and the removed items would both go to \"@/dir/new.txt\"\n" + TryHelp;
+    QTest::newRow("both outputs into one new file, through a link to it")
+        << QStringList{"subtract",      "@/left.txt", "@/right.txt", "-o",
+                       "@/link-to-new", "--removed",  "@/new.txt"}
+        << "" << 1
+        << "The result and the removed items would both go to \"@/link-to-new\"\n" + TryHelp;
+    QTest::newRow("output is a loop of links")
+        << QStringList{"sort", "@/left.txt", "-o", "@/loop-a"} << "" << 2
+        << "Cannot create file \"@/loop-a\". Too many levels of symbolic links.\n";
     QTest::newRow("output into a missing folder")
         << QStringList{"sort", "@/left.txt", "-o", "@/missing/out.txt"} << "" << 2
         << "Cannot create file \"@/missing/out.txt\". No such file or directory.\n";
@@ -479,6 +503,62 @@ void tst_CliRun::fullStandardOutput() {
         result.Err,
         QStringLiteral("twinsift-cli: Cannot write standard output. No space left on device.\n"));
     QCOMPARE(result.Status, 2);
+}
+
+// A result that cannot be printed is a failure, whatever was asked for.
+void tst_CliRun::helpAndVersionIntoAFullOutput_data() {
+    QTest::addColumn<QString>("option");
+
+    QTest::newRow("help") << "--help";
+    QTest::newRow("version") << "--version";
+}
+
+void tst_CliRun::helpAndVersionIntoAFullOutput() {
+    QFETCH(QString, option);
+    TCliRun run;
+    run.Arguments = QStringList{option};
+    run.OutputFile = QStringLiteral("/dev/full");
+    const TCliResult result = RunCli(run);
+    QCOMPARE(
+        result.Err,
+        QStringLiteral("twinsift-cli: Cannot write standard output. No space left on device.\n"));
+    QCOMPARE(result.Status, 2);
+}
+
+// A file with other names (hard links) stays one file: each name sees the result.
+void tst_CliRun::outputWithOtherNamesKeepsThem() {
+    const QByteArray out = QFile::encodeName(Path("@/out.txt"));
+    QCOMPARE(::link(out.constData(), QFile::encodeName(Path("@/dir/other name")).constData()), 0);
+    const TCliResult result = RunCli(Paths({"sort", "@/left.txt", "-o", "@/out.txt"}));
+    QCOMPARE(result.Status, 0);
+    QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray("a\nb\nc\n"));
+    QCOMPARE(ReadAll(Path("@/dir/other name")), QByteArray("a\nb\nc\n"));
+}
+
+// The longest name the system allows takes a result like any other.
+void tst_CliRun::outputWithTheLongestName() {
+    const QString name = "@/dir/" + QString(255, u'n');
+    QVERIFY(Write(Path(name), "old\n"));
+    const TCliResult result = RunCli(Paths({"sort", "@/left.txt", "-o", name}));
+    QCOMPARE(result.Err, QString());
+    QCOMPARE(result.Status, 0);
+    QCOMPARE(ReadAll(Path(name)), QByteArray("a\nb\nc\n"));
+    QCOMPARE(QDir(Path("@/dir")).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// A Windows-1252 result whose bytes would read back as another list is written in UTF-8, and a
+// warning says so.
+void tst_CliRun::resultReadsBackAsTheList() {
+    QVERIFY(Write(Path("@/latin.txt"), "x\r\n\xFF\xFE"
+                                       "a\r\n"));
+    QVERIFY(Write(Path("@/x.txt"), "x\r\n"));
+    const TCliResult result =
+        RunCli(Paths({"subtract", "@/latin.txt", "@/x.txt", "-o", "@/out.txt", "-q"}));
+    QCOMPARE(result.Status, 0);
+    QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray("\xC3\xBF\xC3\xBE"
+                                                    "a\r\n"));
+    QCOMPARE(result.Err, Path("twinsift-cli: warning: \"@/out.txt\" was saved in UTF-8: saved "
+                              "in Windows-1252, it would read back as another list.\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliRun)

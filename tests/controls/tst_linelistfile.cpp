@@ -93,7 +93,7 @@ void tst_LineListFile::loadGivesItems() {
     QFETCH(TTextEncoding, encoding);
 
     Lines().SetText(QStringLiteral("old\r\ncontent\r\n"));
-    Lines().LoadFromFile(FileWith(file));
+    Lines().LoadFromFile(TFileName::FromText(FileWith(file)));
     QCOMPARE(Lines().Items(), items);
     QCOMPARE(Lines().FileFormat().Encoding, encoding);
     // The list holds CR LF for every line break.
@@ -130,24 +130,25 @@ void tst_LineListFile::saveWritesBackTheSameBytes() {
     QFETCH(QByteArray, file);
     QFETCH(bool, announced);
 
-    const TDecodeIssues issues = Lines().LoadFromFile(FileWith(file));
+    const TDecodeIssues issues = Lines().LoadFromFile(TFileName::FromText(FileWith(file)));
     QCOMPARE(issues != TDecodeIssues(), announced);
-    QCOMPARE(Lines().SaveToFile(Path("saved.txt")), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("saved.txt"))), TFormatChange::None);
     if (!announced)
         QCOMPARE(ReadAll(Path("saved.txt")), file);
     // Saving over the file it was read from writes the same bytes as saving elsewhere.
-    Lines().SaveToFile(Path("list.txt"));
+    Lines().SaveToFile(TFileName::FromText(Path("list.txt")));
     QCOMPARE(ReadAll(Path("list.txt")), ReadAll(Path("saved.txt")));
 }
 
 void tst_LineListFile::listNeverLoadedIsSavedAsUtf8WithCrLf() {
     Lines().SetText(QStringLiteral("caf\u00e9\nzwei"));
-    QCOMPARE(Lines().SaveToFile(Path("typed.txt")), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("typed.txt"))), TFormatChange::None);
     QCOMPARE(ReadAll(Path("typed.txt")), QByteArray("caf\xC3\xA9\r\nzwei"));
 }
 
 void tst_LineListFile::formatOutlivesListOperations() {
-    Lines().LoadFromFile(FileWith(Bytes("\xFE\xFF\0b\0\n\0 \0a\0\n\0a\0\n"sv)));
+    Lines().LoadFromFile(
+        TFileName::FromText(FileWith(Bytes("\xFE\xFF\0b\0\n\0 \0a\0\n\0a\0\n"sv))));
     const TTextFileFormat format{TTextEncoding::Utf16BE, TLineBreakStyle::Lf};
     QCOMPARE(Lines().FileFormat(), format);
 
@@ -158,7 +159,7 @@ void tst_LineListFile::formatOutlivesListOperations() {
     FMemo->SetText(FMemo->Text());
     QCOMPARE(Lines().FileFormat(), format);
 
-    Lines().SaveToFile(Path("saved.txt"));
+    Lines().SaveToFile(TFileName::FromText(Path("saved.txt")));
     QCOMPARE(ReadAll(Path("saved.txt")), Bytes("\xFE\xFF\0a\0\n\0b\0\n\0c\0\n"sv));
 }
 
@@ -186,11 +187,12 @@ void tst_LineListFile::failedLoadKeepsListAndFormat() {
     QCOMPARE(::mkfifo(QFile::encodeName(Path("pipe")).constData(), 0600), 0);
     FileWith(QByteArray(1000, 'x'), QStringLiteral("large.txt"));
     FileWith(QByteArray(400, '\x80'), QStringLiteral("euros.txt"));
-    Lines().LoadFromFile(FileWith(Bytes("\xFF\xFEk\0e\0e\0p\0\n\0"sv), QStringLiteral("k.txt")));
+    Lines().LoadFromFile(TFileName::FromText(
+        FileWith(Bytes("\xFF\xFEk\0e\0e\0p\0\n\0"sv), QStringLiteral("k.txt"))));
     const QString text = Lines().Text();
     const TTextFileFormat format = Lines().FileFormat();
 
-    QCOMPARE(ErrorOf([&] { Lines().LoadFromFile(Path(name), 999); }),
+    QCOMPARE(ErrorOf([&] { Lines().LoadFromFile(TFileName::FromText(Path(name)), 999); }),
              QString(error).replace(u'@', FDir->path()));
     QCOMPARE(Lines().Text(), text);
     QCOMPARE(Lines().FileFormat(), format);
@@ -200,7 +202,7 @@ void tst_LineListFile::fileLargerThanAnyListIsNotRead() {
     // A sparse file: it takes no room, and reading it would take longer than the test may.
     QVERIFY(SparseFile(Path("huge.txt"), qint64(LargestFileFor(ListCapacity)) + 1));
     Lines().SetText(QStringLiteral("kept"));
-    QCOMPARE(ErrorOf([&] { Lines().LoadFromFile(Path("huge.txt")); }),
+    QCOMPARE(ErrorOf([&] { Lines().LoadFromFile(TFileName::FromText(Path("huge.txt"))); }),
              QStringLiteral("Text exceeds memo capacity"));
     QCOMPARE(Lines().Text(), QStringLiteral("kept"));
 }
@@ -228,26 +230,26 @@ void tst_LineListFile::saveFallsBackToUtf8() {
     QFETCH(QByteArray, saved);
     QFETCH(TTextEncoding, encoding);
 
-    Lines().LoadFromFile(FileWith(file));
+    Lines().LoadFromFile(TFileName::FromText(FileWith(file)));
     Lines().AddUtf8(View(added));
-    QCOMPARE(Lines().SaveToFile(Path("list.txt")), true);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), TFormatChange::CannotHold);
     QCOMPARE(ReadAll(Path("list.txt")), saved);
     QCOMPARE(Lines().FileFormat().Encoding, encoding);
     // Now remembered: saving again says nothing new.
-    QCOMPARE(Lines().SaveToFile(Path("list.txt")), false);
+    QCOMPARE(Lines().SaveToFile(TFileName::FromText(Path("list.txt"))), TFormatChange::None);
     QCOMPARE(ReadAll(Path("list.txt")), saved);
 }
 
 void tst_LineListFile::failedSaveKeepsFileAndFormat() {
     const QString path = FileWith("caf\xE9\n");
-    Lines().LoadFromFile(path);
+    Lines().LoadFromFile(TFileName::FromText(path));
     Lines().Add(QStringLiteral("\u4e2d") + QString(4096, u'x'));
     QString error;
     {
         const TFileSizeLimit limit(1024);
         if (!limit.Active())
             QSKIP("the file size limit cannot be set here");
-        error = ErrorOf([&] { Lines().SaveToFile(path); });
+        error = ErrorOf([&] { Lines().SaveToFile(TFileName::FromText(path)); });
     }
     QCOMPARE(error,
              QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". File too large"));

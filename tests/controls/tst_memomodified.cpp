@@ -100,7 +100,7 @@ void tst_MemoModified::changeAndUndoBackToTheSavedText_data() {
     row("load a file", [dir](TVexilMemo &m) {
         const QString file = dir + "/list.txt";
         QVERIFY(Write(file, "one\r\n"));
-        m.Lines().LoadFromFile(file);
+        m.Lines().LoadFromFile(TFileName::FromText(file));
     });
     // Typing after a command: both are taken back.
     row(

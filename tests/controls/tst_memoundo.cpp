@@ -75,7 +75,7 @@ void tst_MemoUndo::wholeListCommandIsOneStep_data() {
     QTest::newRow("load a file") << TCommand([dir](TVexilMemo &m) {
         const QString file = dir + "/list.txt";
         QVERIFY(Write(file, "one\ntwo\n"));
-        m.Lines().LoadFromFile(file);
+        m.Lines().LoadFromFile(TFileName::FromText(file));
     }) << "one\r\ntwo\r\n";
     QTest::newRow("paste") << TCommand([](TVexilMemo &m) {
         QApplication::clipboard()->setText("p\nq");
@@ -148,7 +148,7 @@ void tst_MemoUndo::undoOfALoadGivesBackTheFileFormat() {
     const QString file = FDir.filePath(QStringLiteral("utf16.txt"));
     QVERIFY(Write(file, QByteArray("\xff\xfex\0", 4)));
     FMemo->SetText(QStringLiteral("typed"));
-    FMemo->Lines().LoadFromFile(file);
+    FMemo->Lines().LoadFromFile(TFileName::FromText(file));
     QCOMPARE(FMemo->Lines().FileFormat().Encoding, TTextEncoding::Utf16LE);
     Undo();
     QCOMPARE(FMemo->Text(), QStringLiteral("typed"));

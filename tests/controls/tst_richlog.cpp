@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QMimeData>
 #include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include <array>
 #include <climits>
 #include <optional>
+#include <utility>
 
 namespace {
 
@@ -88,8 +90,9 @@ private slots:
     void dateStampAndEmptyRowCarryNoTime();
     void boldCoversTheWholeLineOnly();
     void linesKeepTheirLook();
-    void stylesAreTakenBackWhenTextIsGone();
-    void tooManyColoursTakeTheNearestOne();
+    void everyLineKeepsItsOwnColour();
+    void colourIsNotTakenOnByWhatFollows();
+    void copyOffersTheColoursAsRtf();
     void bulkLinesTakeTheDefaultStyle();
     void autoScrollIsQueued();
     void noScrollWithoutAutoScroll();
@@ -145,11 +148,16 @@ void tst_RichLog::cleanup() {
 bool tst_RichLog::LineLooks(int line, const TTextAttributes &look) const {
     if (!(log->LineAttributes(line) == look))
         return false;
+    // Every character of the line looks the same: one style (the weight) and one colour value.
+    const auto lookAt = [this](long position) {
+        return std::pair{log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position),
+                         log->SendScintilla(QsciScintillaBase::SCI_INDICATORVALUEAT,
+                                            TRichEditLooks::ColorIndicator, position)};
+    };
     const long start = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line);
-    const long end = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, line + 1);
-    const int style = int(log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, start));
+    const long end = log->SendScintilla(QsciScintillaBase::SCI_GETLINEENDPOSITION, line);
     for (long position = start; position < end; ++position) {
-        if (log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, position) != style)
+        if (lookAt(position) != lookAt(start))
             return false;
     }
     return true;
@@ -447,31 +455,89 @@ void tst_RichLog::linesKeepTheirLook() {
     QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style), size0);
 }
 
-void tst_RichLog::stylesAreTakenBackWhenTextIsGone() {
-    // Fill every style Scintilla has, then drop the text that used them.
-    for (int i = 0; i < 300; ++i)
-        log->AddColorMsg(QStringLiteral("x"), TColor(i));
-    log->Lines().Clear();
-    for (int i = 0; i < 50; ++i)
-        log->AddColorMsg(QStringLiteral("y"), TColor(0x010000 * i + 0x99));
-    for (int i = 0; i < 50; ++i)
-        QVERIFY(LineLooks(i, {TColor(0x010000 * i + 0x99), false}));
+// Any number of colours: each line shows, and saves, the very colour it was given, also long
+// after the 247 that Scintilla's styles could hold.
+void tst_RichLog::everyLineKeepsItsOwnColour() {
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        QFAIL("unrtf is missing: run tools/setup.sh");
+    QRandomGenerator random(8);
+    QList<TTextAttributes> looks;
+    for (int i = 0; i < 1000; ++i) {
+        const TColor color = i == 299 ? 0x412BE7 : TColor(random.generate() & 0xFFFFFF);
+        const bool bold = i % 5 == 0;
+        if (bold)
+            log->SetInsertBold(true);
+        log->AddColorMsg(QStringLiteral("line %1").arg(i), color);
+        log->SetInsertBold(false);
+        looks.append({color, bold});
+    }
+    for (int i = 0; i < looks.size(); ++i)
+        QVERIFY2(LineLooks(i, looks[i]), qPrintable(QString::number(i)));
+
+    const QString path = folder.filePath(QStringLiteral("colours.rtf"));
+    log->SaveAsRtf(path);
+    const auto lines = ReadWithUnrtf(path);
+    QVERIFY(lines);
+    QCOMPARE(lines->size(), looks.size());
+    for (qsizetype i = 0; i < looks.size(); ++i) {
+        QCOMPARE(lines->at(i).Text(), QStringLiteral("line %1").arg(i));
+        QVERIFY2(lines->at(i).Looks(looks[i].Color, looks[i].Bold), qPrintable(QString::number(i)));
+    }
 }
 
-void tst_RichLog::tooManyColoursTakeTheNearestOne() {
-    // Scintilla has 247 styles for text: 1 to 31 and 40 to 255.
+// Text added after a line in a colour of its own does not take that colour, whether it comes in
+// bulk through the line list or after the log's last line break was deleted.
+void tst_RichLog::colourIsNotTakenOnByWhatFollows() {
+    const TTextAttributes plain = log->LineAttributes(0);
+    // Past the styles there are: these lines are coloured through the indicator.
     for (int i = 0; i < 300; ++i)
-        log->AddColorMsg(QStringLiteral("x"), TColor(i));
-    // Every style was still in use: the late lines took the nearest colour there was, and no
-    // earlier line changed.
-    for (int i = 0; i < 300; ++i) {
-        const TColor nearest = i < 247 ? TColor(i) : i < 256 ? TColor(246) : TColor(i - 256);
-        QVERIFY2(LineLooks(i, {nearest, false}), qPrintable(QString::number(i)));
-    }
-    // An emptied view gets every style back.
-    log->Clear();
-    log->AddColorMsg(QStringLiteral("z"), 0x123456);
-    QVERIFY(LineLooks(0, {0x123456, false}));
+        log->AddColorMsg(QStringLiteral("x"), TColor(0x010101 * (i % 200) + i));
+    log->Lines().AddUtf8("bulk");
+    QVERIFY(LineLooks(300, plain));
+    log->AddColorMsg(QStringLiteral("last"), 0x123456);
+    const long length = log->SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    log->SendScintilla(QsciScintillaBase::SCI_DELETERANGE, static_cast<unsigned long>(length - 2),
+                       2L);
+    log->AddMsg(QStringLiteral("plain"));
+    QCOMPARE(Lines().mid(300), (QStringList{"bulk", "last", "plain"}));
+    QVERIFY(LineLooks(301, {0x123456, false}));
+    QVERIFY(LineLooks(302, {clBlack, false}));
+}
+
+// What is copied from the log keeps its colours and weights for the programs that take RTF.
+void tst_RichLog::copyOffersTheColoursAsRtf() {
+    if (QStandardPaths::findExecutable(QStringLiteral("unrtf")).isEmpty())
+        QFAIL("unrtf is missing: run tools/setup.sh");
+    log->AddInfo(QStringLiteral("first"));
+    log->AddError(QStringLiteral("second Привет"));
+    log->AddBold(QStringLiteral("third"));
+    log->AddColorMsg(QStringLiteral("fourth"), 0x412BE7);
+    const auto copied = [this](const QStringList &texts, const QList<TTextAttributes> &looks) {
+        const QMimeData *data = QApplication::clipboard()->mimeData();
+        QVERIFY(data && data->hasFormat(QStringLiteral("text/rtf")));
+        const QString path = folder.filePath(QStringLiteral("copied.rtf"));
+        QVERIFY(Write(path, data->data(QStringLiteral("text/rtf"))));
+        const auto lines = ReadWithUnrtf(path);
+        QVERIFY(lines);
+        QCOMPARE(lines->size(), texts.size());
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            QCOMPARE(lines->at(i).Text(), texts[i]);
+            QVERIFY2(lines->at(i).Looks(looks[i].Color, looks[i].Bold), qPrintable(texts[i]));
+        }
+    };
+    // From inside the second line to inside the fourth.
+    const long start = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 1UL) + 7;
+    const long end = log->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMLINE, 3UL) + 3;
+    log->SendScintilla(QsciScintillaBase::SCI_SETSEL, static_cast<unsigned long>(start), end);
+    log->copy();
+    copied({QStringLiteral("Привет"), QStringLiteral("third"), QStringLiteral("fou")},
+           {{clRed, false}, {clBlack, true}, {0x412BE7, false}});
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Привет\r\nthird\r\nfou"));
+
+    log->CopyAll();
+    copied({QStringLiteral("first"), QStringLiteral("second Привет"), QStringLiteral("third"),
+            QStringLiteral("fourth")},
+           {{clBlack, false}, {clRed, false}, {clBlack, true}, {0x412BE7, false}});
 }
 
 void tst_RichLog::bulkLinesTakeTheDefaultStyle() {

@@ -15,6 +15,7 @@ using namespace std::string_view_literals;
 Q_DECLARE_METATYPE(TTextEncoding)
 Q_DECLARE_METATYPE(TLineBreakStyle)
 Q_DECLARE_METATYPE(TDecodeIssues)
+Q_DECLARE_METATYPE(TFormatChange)
 
 namespace {
 
@@ -93,6 +94,9 @@ private slots:
     void readingThenWritingGivesTheSameBytes_data();
     void readingThenWritingGivesTheSameBytes();
     void writtenTextReadsBackTheSame();
+    void listFileReadsBackAsTheList_data();
+    void listFileReadsBackAsTheList();
+    void anyListFileReadsBackAsTheList();
 };
 
 void tst_TextFileCodec::decode_data() {
@@ -461,6 +465,94 @@ void tst_TextFileCodec::writtenTextReadsBackTheSame() {
         // A text without line breaks reads back as CR LF, as every file without breaks does.
         if (text.contains('\n'))
             QCOMPARE(decoded.Format.LineBreaks, format.LineBreaks);
+    }
+}
+
+// A list file is written so that it reads back as the list: in the list's own format where its
+// bytes read back so, else in UTF-8, else in UTF-8 with a mark.
+void tst_TextFileCodec::listFileReadsBackAsTheList_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<TTextEncoding>("encoding");
+    QTest::addColumn<TTextEncoding>("written");
+    QTest::addColumn<TFormatChange>("change");
+
+    using enum TTextEncoding;
+    const auto row = [](const char *name, const char *text, TTextEncoding encoding,
+                        TTextEncoding written, TFormatChange change) {
+        QTest::newRow(name) << QByteArray(text) << encoding << written << change;
+    };
+    row("Windows-1252 as it is", "caf\xC3\xA9\r\n\xC3\xBF", Windows1252, Windows1252,
+        TFormatChange::None);
+    row("Windows-1252 ASCII", "abc\r\n", Windows1252, Windows1252, TFormatChange::None);
+    row("Windows-1252 that would start with FF FE",
+        "\xC3\xBF\xC3\xBE"
+        "a",
+        Windows1252, Utf8, TFormatChange::WouldReadOther);
+    row("Windows-1252 that would start with FE FF", "\xC3\xBE\xC3\xBF", Windows1252, Utf8,
+        TFormatChange::WouldReadOther);
+    row("Windows-1252 that would start with EF BB BF", "\xC3\xAF\xC2\xBB\xC2\xBF", Windows1252,
+        Utf8, TFormatChange::WouldReadOther);
+    row("Windows-1252 that would be UTF-8", "\xC3\x83\xC2\xA9", Windows1252, Utf8,
+        TFormatChange::WouldReadOther);
+    row("Windows-1252 cannot hold it", "\xE4\xB8\xAD", Windows1252, Utf8,
+        TFormatChange::CannotHold);
+    row("Windows-1252 cannot hold U+FEFF first",
+        "\xEF\xBB\xBF"
+        "a",
+        Windows1252, Utf8WithMark, TFormatChange::CannotHold);
+    row("UTF-8 starting with U+FEFF",
+        "\xEF\xBB\xBF"
+        "a",
+        Utf8, Utf8WithMark, TFormatChange::WouldReadOther);
+    row("UTF-8 with U+FEFF later", "a\xEF\xBB\xBF", Utf8, Utf8, TFormatChange::None);
+    row("UTF-8 mark and U+FEFF first", "\xEF\xBB\xBF", Utf8WithMark, Utf8WithMark,
+        TFormatChange::None);
+    row("UTF-16 LE and U+FEFF first", "\xEF\xBB\xBF", Utf16LE, Utf16LE, TFormatChange::None);
+    row("UTF-16 cannot hold bytes outside UTF-8", "\xE9", Utf16BE, Utf8WithMark,
+        TFormatChange::CannotHold);
+}
+
+void tst_TextFileCodec::listFileReadsBackAsTheList() {
+    QFETCH(QByteArray, text);
+    QFETCH(TTextEncoding, encoding);
+    QFETCH(TTextEncoding, written);
+    QFETCH(TFormatChange, change);
+    const TEncodedFile file = EncodeListFile(View(text), {encoding, TLineBreakStyle::CrLf});
+    QCOMPARE(file.Format.Encoding, written);
+    QCOMPARE(file.Change, change);
+    QCOMPARE(file.Bytes, EncodeTextFile(View(text), file.Format).value());
+    QCOMPARE(DecodeTextFile(View(file.Bytes)).Text, text);
+}
+
+void tst_TextFileCodec::anyListFileReadsBackAsTheList() {
+    // Characters that Windows-1252 holds, among them those whose bytes read as a mark or as
+    // UTF-8, and a few that it does not.
+    static const QList<QByteArray> pieces = {
+        "a",
+        "\xC3\xBF",
+        "\xC3\xBE",
+        "\xC3\xAF\xC2\xBB\xC2\xBF",
+        "\xC3\x83\xC2\xA9",
+        "\r\n",
+        "\xE2\x82\xAC",
+        "\xC3\xA9",
+        "\xEF\xBB\xBF",
+        "\xE4\xB8\xAD",
+    };
+    QRandomGenerator random(16);
+    const QList<TTextEncoding> encodings = {TTextEncoding::Utf8, TTextEncoding::Utf8WithMark,
+                                            TTextEncoding::Utf16LE, TTextEncoding::Utf16BE,
+                                            TTextEncoding::Windows1252};
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray text;
+        for (int i = random.bounded(6); i > 0; --i)
+            text += pieces[random.bounded(pieces.size())];
+        const TTextFileFormat format{encodings[random.bounded(encodings.size())],
+                                     random.bounded(2) ? TLineBreakStyle::Lf
+                                                       : TLineBreakStyle::CrLf};
+        const TEncodedFile file = EncodeListFile(View(text), format);
+        QCOMPARE(DecodeTextFile(View(file.Bytes)).Text, text);
+        QCOMPARE(file.Change == TFormatChange::None, file.Format == format);
     }
 }
 

@@ -16,6 +16,10 @@
 
 namespace {
 
+TFileName Named(const QString &path) {
+    return TFileName::FromText(path);
+}
+
 QByteArray EveryByte(int times) {
     QByteArray bytes;
     for (int i = 0; i < 256 * times; ++i)
@@ -49,6 +53,17 @@ private slots:
     void writeKeepsPermissionsAndOwner();
     void writeToAPipeWithAReader();
     void failedWriteKeepsTheOldContent();
+    void failedWriteInAFolderThatTakesNoNewFilesKeepsTheOldContent_data();
+    void failedWriteInAFolderThatTakesNoNewFilesKeepsTheOldContent();
+    void hardLinksKeepSeeingTheFile_data();
+    void hardLinksKeepSeeingTheFile();
+    void failedWriteOfAHardLinkKeepsTheOldContent();
+    void longestNameIsReplaced();
+    void loopOfLinksIsRefused();
+    void namesOutsideUtf8_data();
+    void namesOutsideUtf8();
+    void noFileAt_data();
+    void noFileAt();
     void readToEndOfAPipe_data();
     void readToEndOfAPipe();
     void readToEndFromWhereTheFileStands();
@@ -77,10 +92,12 @@ void tst_WholeFile::init() {
     QVERIFY(Write(Path("@/file.txt"), "file content"));
     QVERIFY(QFile::link(Path("@/file.txt"), Path("@/link")));
     QVERIFY(QFile::link(Path("@/target.txt"), Path("@/dangling")));
+    QVERIFY(QFile::link(Path("@/fifo"), Path("@/to fifo")));
     QCOMPARE(::mkfifo(QFile::encodeName(Path("@/fifo")).constData(), 0600), 0);
 }
 
 void tst_WholeFile::cleanup() {
+    RemoveTree(FDir->path());
     FDir.reset();
 }
 
@@ -98,8 +115,8 @@ void tst_WholeFile::read() {
     QFETCH(QString, path);
     QFETCH(QByteArray, content);
     QVERIFY(Write(Path(path), content));
-    QCOMPARE(ReadWholeFile(Path(path), content.size()), content);
-    QCOMPARE(ReadWholeFile(Path("@/link"), 100), QByteArray("file content"));
+    QCOMPARE(ReadWholeFile(Named(Path(path)), content.size()), content);
+    QCOMPARE(ReadWholeFile(Named(Path("@/link")), 100), QByteArray("file content"));
 }
 
 void tst_WholeFile::readErrors_data() {
@@ -128,7 +145,7 @@ void tst_WholeFile::readErrors_data() {
 void tst_WholeFile::readErrors() {
     QFETCH(QString, path);
     QFETCH(QString, error);
-    QCOMPARE(ErrorOf([&] { ReadWholeFile(Path(path), 1000); }), Path(error));
+    QCOMPARE(ErrorOf([&] { ReadWholeFile(Named(Path(path)), 1000); }), Path(error));
 }
 
 void tst_WholeFile::readRefusesWhatIsLargerThanAllowed_data() {
@@ -147,7 +164,7 @@ void tst_WholeFile::readRefusesWhatIsLargerThanAllowed() {
     QFETCH(qint64, allowed);
     QFETCH(bool, read);
     QVERIFY(SparseFile(Path("@/sized"), size));
-    QCOMPARE(ReadWholeFile(Path("@/sized"), allowed).has_value(), read);
+    QCOMPARE(ReadWholeFile(Named(Path("@/sized")), allowed).has_value(), read);
 }
 
 void tst_WholeFile::write_data() {
@@ -178,7 +195,7 @@ void tst_WholeFile::write() {
         expected += QFileInfo(Path(written)).fileName();
     expected.sort();
 
-    ReplaceFileContent(Path(path), content);
+    ReplaceFileContent(Named(Path(path)), content);
     QCOMPARE(ReadAll(Path(written)), content);
     // Links stay links, and no temporary file stays behind.
     QVERIFY(QFileInfo(Path("@/link")).isSymLink());
@@ -200,6 +217,10 @@ void tst_WholeFile::writeErrors_data() {
     QTest::newRow("pipe without a reader")
         << "@/fifo"
         << "Cannot create file \"@/fifo\". No such device or address";
+    // Messages name the file as the user named it, not where its link leads.
+    QTest::newRow("link to a pipe without a reader")
+        << "@/to fifo"
+        << "Cannot create file \"@/to fifo\". No such device or address";
     QTest::newRow("kernel folder") << "/proc/new.txt"
                                    << "Cannot create file \"/proc/new.txt\". No such file or "
                                       "directory";
@@ -209,7 +230,7 @@ void tst_WholeFile::writeErrors() {
     QFETCH(QString, path);
     QFETCH(QString, error);
     const QStringList before = Entries("@");
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Path(path), "data"); }), Path(error));
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(Path(path)), "data"); }), Path(error));
     QCOMPARE(Entries("@"), before);
 }
 
@@ -218,7 +239,7 @@ void tst_WholeFile::writeToAReadOnlyFile() {
     if (path.isEmpty())
         QSKIP("no file here that this process is refused writing to");
     const QByteArray content = ReadAll(path);
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(path, "data"); }),
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(path), "data"); }),
              QStringLiteral("Cannot create file \"") + path +
                  QStringLiteral("\". Permission denied"));
     QCOMPARE(ReadAll(path), content);
@@ -233,12 +254,12 @@ void tst_WholeFile::writeIntoAReadOnlyFolder() {
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(folder + "/new.txt", "data"); }),
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(folder + "/new.txt"), "data"); }),
              QStringLiteral("Cannot create file \"") + folder +
                  QStringLiteral("/new.txt\". Permission denied"));
     QVERIFY(!QFileInfo::exists(folder + "/new.txt"));
     // A file the folder already holds is still written, in place.
-    ReplaceFileContent(folder + "/list.txt", "new");
+    ReplaceFileContent(Named(folder + "/list.txt"), "new");
     QCOMPARE(ReadAll(folder + "/list.txt"), QByteArray("new"));
     QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
 }
@@ -252,7 +273,7 @@ void tst_WholeFile::writeKeepsPermissionsAndOwner() {
     if (root)
         QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
 
-    ReplaceFileContent(Path("@/link"), "new content");
+    ReplaceFileContent(Named(Path("@/link")), "new content");
     QCOMPARE(ReadAll(path), QByteArray("new content"));
     QCOMPARE(ModeOf(path) & 07777, mode_t(0640));
     struct stat status {};
@@ -266,7 +287,7 @@ void tst_WholeFile::writeToAPipeWithAReader() {
     const QByteArray fifo = QFile::encodeName(Path("@/fifo"));
     const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-    ReplaceFileContent(Path("@/fifo"), "through the pipe");
+    ReplaceFileContent(Named(Path("@/fifo")), "through the pipe");
     char buffer[64] = {};
     const ssize_t count = ::read(reader, buffer, sizeof buffer);
     ::close(reader);
@@ -282,12 +303,156 @@ void tst_WholeFile::failedWriteKeepsTheOldContent() {
         const TFileSizeLimit limit(1024);
         if (!limit.Active())
             QSKIP("the file size limit cannot be set here");
-        error = ErrorOf([&] { ReplaceFileContent(path, QByteArray(4096, 'x')); });
+        error = ErrorOf([&] { ReplaceFileContent(Named(path), QByteArray(4096, 'x')); });
     }
     QCOMPARE(error,
              QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". File too large"));
     QCOMPARE(ReadAll(path), QByteArray("old content\n"));
     QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
+}
+
+// A folder the user may not write takes no temporary file: the file is written in place, and a
+// full disk found while writing must still leave it as it was.
+void tst_WholeFile::failedWriteInAFolderThatTakesNoNewFilesKeepsTheOldContent_data() {
+    QTest::addColumn<int>("oldSize");
+    QTest::addColumn<int>("newSize");
+
+    QTest::newRow("new content longer than the disk takes") << 600 << 4096;
+    QTest::newRow("old content at the limit, new beyond it") << 1024 << 1100;
+}
+
+void tst_WholeFile::failedWriteInAFolderThatTakesNoNewFilesKeepsTheOldContent() {
+    QFETCH(int, oldSize);
+    QFETCH(int, newSize);
+    if (::geteuid() == 0)
+        QSKIP("root may write into a folder whose mode forbids it");
+    const QString folder = Path("@/dir");
+    const QString path = folder + "/list.txt";
+    const QByteArray old = EveryByte(5).left(oldSize);
+    QVERIFY(Write(path, old));
+    QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+    const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
+
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        QVERIFY(limit.Active());
+        error = ErrorOf([&] { ReplaceFileContent(Named(path), QByteArray(newSize, 'x')); });
+    }
+    QCOMPARE(error, "Cannot create file \"" + path + "\". File too large");
+    QCOMPARE(ReadAll(path), old);
+    QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
+}
+
+// Another name of the file sees what was written, as it is one file.
+void tst_WholeFile::hardLinksKeepSeeingTheFile_data() {
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("longer") << EveryByte(40);
+    QTest::newRow("shorter") << QByteArray("new");
+    QTest::newRow("emptied") << QByteArray();
+}
+
+void tst_WholeFile::hardLinksKeepSeeingTheFile() {
+    QFETCH(QByteArray, content);
+    const QString path = Path("@/file.txt");
+    const QString other = Path("@/dir/other name");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+    struct stat before {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
+
+    ReplaceFileContent(Named(path), content);
+    QCOMPARE(ReadAll(path), content);
+    QCOMPARE(ReadAll(other), content);
+    struct stat after {};
+    QCOMPARE(::stat(QFile::encodeName(other).constData(), &after), 0);
+    QCOMPARE(after.st_ino, before.st_ino);
+    QCOMPARE(after.st_nlink, nlink_t(2));
+    QCOMPARE(after.st_mode & 07777, mode_t(0640));
+    QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("other name")});
+}
+
+void tst_WholeFile::failedWriteOfAHardLinkKeepsTheOldContent() {
+    const QString path = Path("@/file.txt");
+    const QString other = Path("@/other name");
+    QCOMPARE(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    QString error;
+    {
+        const TFileSizeLimit limit(1024);
+        QVERIFY(limit.Active());
+        error = ErrorOf([&] { ReplaceFileContent(Named(other), QByteArray(4096, 'x')); });
+    }
+    QCOMPARE(error, "Cannot create file \"" + other + "\". File too large");
+    QCOMPARE(ReadAll(path), QByteArray("file content"));
+    QCOMPARE(ReadAll(other), QByteArray("file content"));
+}
+
+// A temporary name longer than the name it stands in for would not fit where that name fits.
+void tst_WholeFile::longestNameIsReplaced() {
+    const QString path = Path("@/dir/") + QString(255, u'n');
+    QVERIFY(Write(path, "old"));
+    ReplaceFileContent(Named(path), "new");
+    QCOMPARE(ReadAll(path), QByteArray("new"));
+    QCOMPARE(Entries("@/dir"), QStringList{QString(255, u'n')});
+}
+
+void tst_WholeFile::loopOfLinksIsRefused() {
+    QVERIFY(QFile::link(Path("@/loop b"), Path("@/loop a")));
+    QVERIFY(QFile::link(Path("@/loop a"), Path("@/loop b")));
+    const QStringList before = Entries("@");
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(Path("@/loop a")), "data"); }),
+             Path("Cannot create file \"@/loop a\". Too many levels of symbolic links"));
+    QVERIFY(QFileInfo(Path("@/loop a")).isSymLink());
+    QVERIFY(QFileInfo(Path("@/loop b")).isSymLink());
+    QCOMPARE(Entries("@"), before);
+}
+
+// A name is the bytes it is: a byte outside UTF-8 reaches its own file, never the one whose name
+// holds U+FFFD in its place, and messages show it escaped.
+void tst_WholeFile::namesOutsideUtf8_data() {
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QString>("shown");
+
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9") << QStringLiteral("caf\\xE9");
+    QTest::newRow("cut-off sequence") << QByteArray("caf\xC3") << QStringLiteral("caf\\xC3");
+}
+
+void tst_WholeFile::namesOutsideUtf8() {
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    const QByteArray folder = QFile::encodeName(FDir->path());
+    const TFileName file(folder + '/' + name);
+    // What a lossy decoding of the name would reach instead.
+    const QString decoded = FDir->path() + u'/' + QFile::decodeName(name);
+    QVERIFY(Write(decoded, "someone else's"));
+
+    QCOMPARE(ErrorOf([&] { ReadWholeFile(file, 100); }),
+             "Cannot open file \"" + FDir->path() + u'/' + shown + "\". No such file or directory");
+    ReplaceFileContent(file, "mine");
+    QCOMPARE(ReadWholeFile(file, 100), QByteArray("mine"));
+    QCOMPARE(ReadAll(decoded), QByteArray("someone else's"));
+    QCOMPARE(ErrorOf([&] { ReplaceFileContent(TFileName(folder + "/dir/" + name + "/x"), ""); }),
+             "Cannot create file \"" + FDir->path() + "/dir/" + shown +
+                 "/x\". No such file or directory");
+}
+
+void tst_WholeFile::noFileAt_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("none");
+
+    QTest::newRow("file") << "@/file.txt" << false;
+    QTest::newRow("folder") << "@/dir" << false;
+    QTest::newRow("missing") << "@/missing.txt" << true;
+    QTest::newRow("missing folder") << "@/missing/a.txt" << true;
+    QTest::newRow("dangling link") << "@/dangling" << true;
+    QTest::newRow("link to a file") << "@/link" << false;
+}
+
+void tst_WholeFile::noFileAt() {
+    QFETCH(QString, path);
+    QFETCH(bool, none);
+    QCOMPARE(NoFileAt(Named(Path(path))), none);
 }
 
 void tst_WholeFile::readToEndOfAPipe_data() {

@@ -86,6 +86,11 @@ app_ended() {
 
 # shellcheck disable=SC2034 # for the tests that source this file
 readonly leftList="150 300" rightList="470 300" findDuplicates="312 663" logPane="740 300"
+# The buttons under the lists.
+# shellcheck disable=SC2034
+readonly loadLeft="43 603" save="43 627" remDupes="275 627" sort="274 604" trim="204 617"
+# shellcheck disable=SC2034
+readonly loadRight="354 621"
 
 click() {
     xdotool mousemove --window "$wid" "$1" "$2" click 1

@@ -12,9 +12,7 @@ source "$(dirname "$0")/lib.sh"
 start_app "$1"
 command -v iconv >/dev/null || fail "iconv is not installed"
 
-# The buttons under the lists, at the designed client size.
-readonly loadLeft="43 603" save="43 627" remDupes="275 627" sort="274 604" trim="204 617"
-readonly loadRight="354 621" logLabel="700 32"
+readonly logLabel="700 32"
 
 # A UTF-16 LE file with its mark and CR LF breaks, and a Windows-1252 one, both made by iconv.
 left="$workdir/left list.txt"

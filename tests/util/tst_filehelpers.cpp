@@ -410,7 +410,7 @@ void TestFileHelpers::stringToFileErrors_data() {
     QTest::newRow("folder, overwrite")
         << "@/dir" << true << "Cannot create file \"@/dir\". Is a directory";
     QTest::newRow("no file name, append")
-        << "" << false << "Cannot create file \"\". No file name specified";
+        << "" << false << "Cannot create file \"\". No such file or directory";
     QTest::newRow("no file name, overwrite")
         << "" << true << "Cannot create file \"\". No such file or directory";
     QTest::newRow("kernel folder") << "/proc/new.log" << false
