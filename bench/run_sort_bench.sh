@@ -37,7 +37,7 @@ done
 best_ours() {
     local best_engine="" best_command="" engine command rest i
     for ((i = 0; i < runs; i++)); do
-        read -r engine command rest < <("$tool" run "$@")
+        read -r engine command rest < <("$tool" run "$@" 2>/dev/null)
         if [ -z "$best_engine" ] || [ "$engine" -lt "$best_engine" ]; then best_engine=$engine; fi
         if [ -z "$best_command" ] || [ "$command" -lt "$best_command" ]; then best_command=$command; fi
     done
