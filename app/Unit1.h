@@ -15,6 +15,7 @@ class QPushButton;
 class QSettings;
 class TDockLayout;
 class TInternetLabel;
+class TMissMarks;
 class TPanel;
 class TRichLog;
 class TVexilMemo;
@@ -34,6 +35,9 @@ public:
     // Least time between two progress captions of "Find duplicates", in milliseconds; 0 shows
     // every one of them.
     int SearchProgressInterval = 40;
+    // Whether "Find duplicates" marks the right items it did not find and tells why; benchmarks
+    // time the search without it.
+    bool ExplainMisses = true;
 
     TInternetLabel *ilblHome = nullptr;
     TPanel *Panel2 = nullptr;
@@ -68,6 +72,9 @@ public:
     QMenu *popRight = nullptr;
     QAction *mnuCopyRight = nullptr;
     QAction *mnuPasteRight = nullptr;
+    QAction *mnuCopyNotFound = nullptr;
+    // The right items the last run did not find, marked on the right list.
+    TMissMarks *RightMisses = nullptr;
 
     void FormCreate();
     void btnStartClick();
@@ -82,6 +89,8 @@ public:
     void mnuPasteLeftClick();
     void mnuCopyRightClick();
     void mnuPasteRightClick();
+    // "Copy items not found": the items the last run marked on the right list, one a line.
+    void mnuCopyNotFoundClick();
     void pnlInputDblClick();
     // "Save as..." (Unit1Close.cpp): the left list to a file chosen in SaveDialog, which then
     // becomes InputFile.

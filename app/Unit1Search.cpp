@@ -1,5 +1,6 @@
 // "Find duplicates": the handler of btnStart.
 
+#include "app/MissMarks.h"
 #include "app/SearchUtils.h"
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
@@ -11,6 +12,7 @@
 #include <QLabel>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -86,6 +88,10 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
         ApplySearch(search, left, log);
         throw;
     }
+    // Worked out before the left list changes: the search reads both lists as they were.
+    std::optional<TMissReport> misses;
+    if (form.ExplainMisses)
+        misses = ReportMisses(search);
     // The first summary lines join the deleted items: each addition to a long log costs time.
     AddLogLine(search, QStringLiteral("_____________________"));
     AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
@@ -95,6 +101,13 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
             QStringLiteral("s"));
     form.lblInpLeft->setText(
         QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
+    if (misses) {
+        // A run whose misses nearly match nothing logs no more than the summary.
+        const QString warning = NearMissWarning(*misses);
+        if (!warning.isEmpty())
+            form.Log->AddWarn(warning);
+        form.RightMisses->Show(std::move(*misses));
+    }
 }
 
 void FinishSearch(TfrmTwinsift &form) {
@@ -111,6 +124,8 @@ void TfrmTwinsift::btnStartClick() {
     lboxLeft->Lines().BeginUpdate();
     Log->Lines().BeginUpdate();
     const bool caseSensitive = chkCase->isChecked();
+    // The marks of the last run go, also when this one fails.
+    RightMisses->Clear();
     QElapsedTimer sinceStart;
     sinceStart.start();
     try {
