@@ -1,6 +1,7 @@
 #include "app/MissMarks.h"
 
 #include "controls/VexilMemo.h"
+#include "core/MessageTexts.h"
 #include "core/TextItems.h"
 
 #include <QColor>
@@ -17,19 +18,6 @@ constexpr int NothingNear = -1;
 // Over the list's background: a near miss stands out from an item with nothing near.
 const QColor NotFoundColor(255, 190, 0, 70);
 const QColor NearMissColor(255, 100, 0, 110);
-
-QString KindsPhrase(TNearMissKinds Kinds) {
-    QStringList parts;
-    if (Kinds & BlanksAtEnds)
-        parts += QStringLiteral("blanks or invisible characters at their ends");
-    if (Kinds & UnicodeForm)
-        parts += QStringLiteral("Unicode normalization");
-    if (Kinds & LetterCase)
-        parts += QStringLiteral("letter case");
-    const QString last = parts.takeLast();
-    return parts.isEmpty() ? last
-                           : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
-}
 
 } // namespace
 
@@ -94,7 +82,7 @@ QString TMissMarks::ToolTip(int Value) const {
                line + QStringLiteral(" before the run.");
     return QStringLiteral("Nearly found: line ") + line +
            QStringLiteral(" of the left list before the run differs from it only by ") +
-           KindsPhrase(explained.Kinds) + u'.';
+           NearMissKindsText(explained.Kinds) + u'.';
 }
 
 QString NearMissWarning(const TMissReport &Report) {
@@ -119,7 +107,8 @@ QString NearMissWarning(const TMissReport &Report) {
         if (groups.isEmpty())
             group += count == 1 ? QStringLiteral(" differs from a left item")
                                 : QStringLiteral(" differ from a left item");
-        groups += group + QStringLiteral(" only by ") + KindsPhrase(TNearMissKinds::fromInt(kinds));
+        groups +=
+            group + QStringLiteral(" only by ") + NearMissKindsText(TNearMissKinds::fromInt(kinds));
     }
     if (groups.isEmpty())
         return {};

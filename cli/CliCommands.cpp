@@ -7,12 +7,14 @@
 #include "core/DuplicateSearch.h"
 #include "core/LineOperations.h"
 #include "core/MessageTexts.h"
+#include "core/MissReport.h"
 #include "core/WholeFile.h"
 
 #include <QCollator>
 
 #include <cstdint>
 #include <new>
+#include <optional>
 
 #ifndef TWINSIFT_VERSION
 #error "TWINSIFT_VERSION names the program's version"
@@ -23,6 +25,10 @@ namespace {
 void Print(int Fd, const QString &text) {
     // Nothing is left to tell of a stream that cannot be written.
     WriteToDescriptor(Fd, text.toLocal8Bit());
+}
+
+void Warn(const TCliStreams &streams, const QString &text) {
+    Print(streams.Err, QStringLiteral("twinsift-cli: warning: ") + text + u'\n');
 }
 
 // A list read for a command, with what it told of itself.
@@ -47,14 +53,53 @@ public:
     QByteArray Encode(std::string_view text) const {
         return EncodeTextFile(text, FDecoded.Format).value();
     }
+    // Text that may hold items of another list: in this list's format, or where its encoding
+    // cannot hold them, in UTF-8 (with a mark when this list is UTF-16, whose files had one).
+    // Gives the encoding taken instead, or nothing.
+    std::optional<TTextEncoding> EncodeOther(std::string_view text, QByteArray &bytes) const {
+        if (std::optional<QByteArray> encoded = EncodeTextFile(text, FDecoded.Format)) {
+            bytes = *std::move(encoded);
+            return std::nullopt;
+        }
+        TTextFileFormat format = FDecoded.Format;
+        format.Encoding = format.Encoding == TTextEncoding::Windows1252
+                              ? TTextEncoding::Utf8
+                              : TTextEncoding::Utf8WithMark;
+        bytes = EncodeTextFile(text, format).value();
+        return format.Encoding;
+    }
+    TTextEncoding Encoding() const { return FDecoded.Format.Encoding; }
 
 private:
-    static void Warn(const TCliStreams &streams, const QString &text) {
-        Print(streams.Err, QStringLiteral("twinsift-cli: warning: ") + text + u'\n');
-    }
-
     TDecodedText FDecoded;
 };
+
+// How a message names a file written: as ListFileName does, or "Standard output" for "-".
+QString OutputName(const QString &FileName) {
+    return FileName == StandardStream ? QStringLiteral("Standard output") : ListFileName(FileName);
+}
+
+// The right items of report that deleted nothing, each followed by CR LF.
+std::string UnmatchedText(const TTextItems &right, const TMissReport &report) {
+    std::string text;
+    for (const std::uint32_t j : report.Unmatched) {
+        text += right.Item(j);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// What --explain prints: a line for every near miss, lines counted from 1.
+QString NearMissLines(const TMissReport &report) {
+    QString lines;
+    for (const TMissReport::TExplained &explained : report.Explained)
+        if (explained.Reason == TMissReport::TReason::NearMiss)
+            lines += QStringLiteral("Right line %1 nearly matches left line %2: %3\n")
+                         .arg(qint64{explained.Right} + 1)
+                         .arg(qint64{explained.Left} + 1)
+                         .arg(NearMissKindsText(explained.Kinds));
+    return lines;
+}
 
 class TCliRun final {
 public:
@@ -94,6 +139,9 @@ private:
         std::string remaining;
         std::string removed;
         std::size_t removedCount = 0;
+        std::string unmatched;
+        std::size_t notFound = 0;
+        QString nearMisses;
         {
             const TCliList right(FRequest.Inputs[1], false, FStreams);
             TDuplicateSearch search(left.Text(), right.Text(), !FRequest.IgnoreCase);
@@ -104,14 +152,33 @@ private:
                 removed = search.LogText();
                 removed += "\r\n"; // as a list file holds them: every item ends its line
             }
+            if (!FRequest.Quiet || !FRequest.Unmatched.isEmpty() || FRequest.Explain) {
+                const TMissReport misses = ReportMisses(search, FRequest.Explain);
+                notFound = misses.Unmatched.size();
+                if (!FRequest.Unmatched.isEmpty())
+                    unmatched = UnmatchedText(search.RightItems(), misses);
+                nearMisses = NearMissLines(misses);
+            }
         }
         left.Release();
         WriteListFile(FRequest.Output, left.Encode(remaining), FStreams.Out);
         if (!FRequest.Removed.isEmpty())
             WriteListFile(FRequest.Removed, left.Encode(removed), FStreams.Out);
+        if (!FRequest.Unmatched.isEmpty()) {
+            QByteArray bytes;
+            if (const std::optional<TTextEncoding> instead = left.EncodeOther(unmatched, bytes))
+                Warn(FStreams, OutputName(FRequest.Unmatched) + QStringLiteral(" is written in ") +
+                                   QString::fromLatin1(EncodingName(*instead)) +
+                                   QStringLiteral(": ") +
+                                   QString::fromLatin1(EncodingName(left.Encoding())) +
+                                   QStringLiteral(" cannot hold all of the items not found."));
+            WriteListFile(FRequest.Unmatched, bytes, FStreams.Out);
+        }
+        Print(FStreams.Err, nearMisses);
         Summary(QStringLiteral("Items removed: %1. Items left: %2.")
                     .arg(removedCount)
-                    .arg(CountNonEmptyItems(remaining)));
+                    .arg(CountNonEmptyItems(remaining)) +
+                (notFound > 0 ? QStringLiteral(" Not found: %1.").arg(notFound) : QString()));
     }
 
     void ChangeOneList() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NearMisses.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
@@ -15,3 +16,7 @@ QString ErrorBoxText(const QString &message);
 // UTF-16 character, surrogates without their partner. Each begins with Name, the file as the
 // message names it. They hold for any list read, whether or not it is written back.
 QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues);
+
+// The differences of a near miss, as in "differs only by " and the text: "letter case",
+// "blanks or invisible characters at their ends and letter case"...
+QString NearMissKindsText(TNearMissKinds Kinds);

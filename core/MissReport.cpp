@@ -45,7 +45,7 @@ template <typename Each> void ForEachBit(std::uint64_t bits, std::size_t first, 
 
 } // namespace
 
-TMissReport ReportMisses(const TDuplicateSearch &search) {
+TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses) {
     const std::size_t blocks = (search.RightItemsDone() + BlockItems - 1) / BlockItems;
     // Each thread counts the misses of its share of the right items first, so that it can then
     // write them where they go in the whole.
@@ -89,6 +89,8 @@ TMissReport ReportMisses(const TDuplicateSearch &search) {
             });
         }
     });
+    if (!nearMisses)
+        return report;
     const TTextItems &right = search.RightItems();
     const std::vector<TNearMiss> near =
         FindNearMisses(search.LeftItems(), right, noEqualItem, search.CaseSensitive());

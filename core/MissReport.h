@@ -29,5 +29,6 @@ struct TMissReport {
     THugeVector<TExplained> Explained;
 };
 
-// The report of a search that has processed every right item.
-TMissReport ReportMisses(const TDuplicateSearch &search);
+// The report of a search that has processed every right item; without nearMisses, only the
+// misses whose equal left items were all taken are explained.
+TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses = true);
