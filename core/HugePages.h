@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <utility>
 #include <vector>
 
 // Asks for 2 MB pages on a large buffer before it is first written. Every page of a fresh buffer
@@ -22,6 +24,14 @@ public:
 
     T *allocate(std::size_t count) { return static_cast<T *>(AllocateLarge(count * sizeof(T))); }
     void deallocate(T *data, std::size_t count) noexcept { FreeLarge(data, count * sizeof(T)); }
+    // Elements made without a value are left unwritten, as a table is written whole after: a
+    // vector's count constructor and resize cost no pass over its memory.
+    template <typename U> void construct(U *data) noexcept(noexcept(U())) {
+        ::new (static_cast<void *>(data)) U;
+    }
+    template <typename U, typename... Arguments> void construct(U *data, Arguments &&...arguments) {
+        ::new (static_cast<void *>(data)) U(std::forward<Arguments>(arguments)...);
+    }
 
     friend bool operator==(const THugePageAllocator &, const THugePageAllocator &) { return true; }
 };

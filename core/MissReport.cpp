@@ -55,13 +55,14 @@ TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses) {
         std::size_t Taken = 0;
     };
     std::vector<TCounts> counts(threads + 1);
+    THugeVector<TBlock> bits(blocks);
     OnThreads(threads, [&](unsigned t) {
         const auto [from, to] = ShareOf(blocks, t, threads);
         TCounts &own = counts[t + 1];
         for (std::size_t b = from; b < to; ++b) {
-            const TBlock bits = BlockAt(search, b);
-            own.Unmatched += static_cast<std::size_t>(std::popcount(bits.Missed));
-            own.Taken += static_cast<std::size_t>(std::popcount(bits.Taken));
+            bits[b] = BlockAt(search, b);
+            own.Unmatched += static_cast<std::size_t>(std::popcount(bits[b].Missed));
+            own.Taken += static_cast<std::size_t>(std::popcount(bits[b].Taken));
         }
     });
     for (unsigned t = 1; t <= threads; ++t) {
@@ -70,30 +71,31 @@ TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses) {
     }
     const TCounts &total = counts[threads];
     TMissReport report;
-    THugeVector<std::uint32_t> noEqualItem(total.Unmatched - total.Taken);
     report.Unmatched.resize(total.Unmatched);
     report.Explained.resize(total.Taken);
     OnThreads(threads, [&](unsigned t) {
         const auto [from, to] = ShareOf(blocks, t, threads);
         std::uint32_t *unmatched = report.Unmatched.data() + counts[t].Unmatched;
         TMissReport::TExplained *explained = report.Explained.data() + counts[t].Taken;
-        std::uint32_t *none = noEqualItem.data() + (counts[t].Unmatched - counts[t].Taken);
         for (std::size_t b = from; b < to; ++b) {
-            const TBlock bits = BlockAt(search, b);
+            const TBlock block = bits[b];
             const std::size_t first = b * BlockItems;
-            ForEachBit(bits.Missed, first, [&](std::uint32_t j) { *unmatched++ = j; });
-            ForEachBit(bits.Missed & ~bits.Taken, first, [&](std::uint32_t j) { *none++ = j; });
-            ForEachBit(bits.Taken, first, [&](std::uint32_t j) {
+            // The taken items are passed over by the search for near misses.
+            ForEachBit(block.Missed, first, [&](std::uint32_t j) {
+                *unmatched++ = (block.Taken >> (j - first)) & 1 ? j | PassedOver : j;
+            });
+            ForEachBit(block.Taken, first, [&](std::uint32_t j) {
                 *explained++ = {j, static_cast<std::uint32_t>(search.LastEqualLeftItem(j)),
                                 TMissReport::TReason::EqualItemsTaken, TNearMissKinds()};
             });
         }
     });
-    if (!nearMisses)
-        return report;
-    const TTextItems &right = search.RightItems();
     const std::vector<TNearMiss> near =
-        FindNearMisses(search.LeftItems(), right, noEqualItem, search.CaseSensitive());
+        nearMisses ? FindNearMisses(search.LeftItems(), search.RightItems(), report.Unmatched,
+                                    search.CaseSensitive())
+                   : std::vector<TNearMiss>();
+    for (std::uint32_t &j : report.Unmatched)
+        j &= ~PassedOver;
     if (near.empty())
         return report;
     // Both are in the order of the right items.

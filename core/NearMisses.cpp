@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 #include <optional>
 #include <stdexcept>
 
@@ -206,37 +207,66 @@ TNearMissKinds KindsBetween(std::string_view right, std::string_view left, bool 
     return AllKinds;
 }
 
-// Key hashes. Two values stand for no hash: an item without a key, and a plain right key not
-// hashed yet.
+// Key hashes. Two values stand for no hash: an item without a key (or passed over), and a
+// plain right key not hashed yet.
 constexpr std::uint64_t NoKey = 0;
 constexpr std::uint64_t NotHashed = 1;
 
+// The hash of a key with a-z folded. Keys of up to 32 bytes, most of those of a list, are read in
+// at most four words, overlapping where they must, and mixed in two products that do not wait
+// for each other; longer keys are hashed as the duplicate search hashes items.
 std::uint64_t HashOf(const TKey &key, std::uint64_t hashBits) {
-    const std::uint64_t hash = HashItem<true>(key.Text.data(), key.Text.size(), key.End) & hashBits;
+    using namespace byte_fold_detail;
+    const char *const p = key.Text.data();
+    const std::size_t n = key.Text.size();
+    std::uint64_t hash;
+    if (n > 32) {
+        hash = HashItem<true>(p, n, key.End);
+    } else {
+        std::uint64_t a, b, c = 0, d = 0;
+        if (n <= 8) {
+            a = FoldWord(LoadTail(p, n, key.End));
+            b = 0;
+        } else if (n <= 16) {
+            a = FoldWord(LoadWord(p));
+            b = FoldWord(LoadWord(p + n - 8));
+        } else {
+            a = FoldWord(LoadWord(p));
+            b = FoldWord(LoadWord(p + 8));
+            c = FoldWord(LoadWord(p + n - 16));
+            d = FoldWord(LoadWord(p + n - 8));
+        }
+        hash = Mum(Mum(a ^ K0, b ^ K1) ^ Mum(c ^ K2, d ^ n), n ^ K0);
+    }
+    hash &= hashBits;
     return hash <= NotHashed ? hash + 2 : hash;
 }
+
+// Items looked at together: ASCII is checked for the text of them all at once, and their
+// filter words are asked for before they are looked up, so that the lookups overlap instead of
+// waiting for memory one by one.
+constexpr std::size_t Batch = 32;
 
 // A filter of key hashes that answers "maybe" for every hash added and "no" for most others:
 // 16 bits a key, four of them set in one word.
 class TKeyFilter final {
 public:
-    explicit TKeyFilter(std::size_t keys)
+    // A filter of the keys among hashes (values that stand for no key are passed over).
+    TKeyFilter(std::span<const std::uint64_t> hashes, std::size_t keys)
         : FCount(std::max<std::size_t>(8, keys / 4 + 1))
-        , FWords(FCount) {}
+        , FWords(FCount, 0) {
+        std::size_t words[Batch];
+        for (std::size_t start = 0; start < hashes.size(); start += Batch) {
+            const std::size_t size = std::min(Batch, hashes.size() - start);
+            for (std::size_t b = 0; b < size; ++b) {
+                words[b] = WordOf(hashes[start + b]);
+                __builtin_prefetch(&FWords[words[b]], 1);
+            }
+            for (std::size_t b = 0; b < size; ++b)
+                FWords[words[b]] |= hashes[start + b] > NotHashed ? Bits(hashes[start + b]) : 0;
+        }
+    }
 
-    void Add(std::uint64_t hash) {
-        FWords[WordOf(hash)] |= Bits(hash);
-        FEmpty = false;
-    }
-    // Adds every hash that other holds; both have room for as many keys.
-    void AddAll(const TKeyFilter &other) {
-        if (other.FEmpty)
-            return;
-        for (std::size_t w = 0; w < FCount; ++w)
-            FWords[w] |= other.FWords[w];
-        FEmpty = false;
-    }
-    bool Empty() const { return FEmpty; }
     bool MayHold(std::uint64_t hash) const {
         const std::uint64_t bits = Bits(hash);
         return (FWords[WordOf(hash)] & bits) == bits;
@@ -254,7 +284,6 @@ private:
 
     std::size_t FCount;
     THugeVector<std::uint64_t> FWords;
-    bool FEmpty = true;
 };
 
 // A left item whose key hash passed a filter.
@@ -268,18 +297,25 @@ struct THit {
 class THitIndex final {
 public:
     explicit THitIndex(std::vector<THit> hits)
-        : FHits(std::move(hits)) {
+        : FHits(std::move(hits))
+        , FSeen(SeenWords, 0) {
         std::sort(FHits.begin(), FHits.end(), [](const THit &a, const THit &b) {
             return a.Hash != b.Hash ? a.Hash < b.Hash : a.Left < b.Left;
         });
         FSlots.assign(std::bit_ceil(std::max<std::size_t>(16, 2 * FHits.size())), {0, 0});
         for (std::size_t k = 0; k < FHits.size(); ++k)
-            if (k == 0 || FHits[k].Hash != FHits[k - 1].Hash)
+            if (k == 0 || FHits[k].Hash != FHits[k - 1].Hash) {
                 FSlots[Find(FHits[k].Hash)] = {FHits[k].Hash, static_cast<std::uint32_t>(k + 1)};
+                FSeen[SeenBit(FHits[k].Hash) / 64] |= 1ULL << (SeenBit(FHits[k].Hash) % 64);
+            }
     }
 
     // The left items whose key has this hash, in order.
     std::span<const THit> Group(std::uint64_t hash) const {
+        // Most hashes asked about are of no hit: a table of bits small enough for the nearest
+        // cache says so first.
+        if (!((FSeen[SeenBit(hash) / 64] >> (SeenBit(hash) % 64)) & 1))
+            return {};
         const TSlot &slot = FSlots[Find(hash)];
         if (slot.First == 0)
             return {};
@@ -297,6 +333,9 @@ private:
         std::uint32_t First;
     };
 
+    static constexpr std::size_t SeenWords = 1024;
+    static std::size_t SeenBit(std::uint64_t hash) { return hash >> 48; }
+
     std::size_t Find(std::uint64_t hash) const {
         const std::size_t mask = FSlots.size() - 1;
         std::size_t s = static_cast<std::size_t>(hash) & mask;
@@ -307,6 +346,8 @@ private:
 
     std::vector<THit> FHits;
     std::vector<TSlot> FSlots;
+    // A bit for each value of the top 16 bits of the hashes of the hits.
+    std::vector<std::uint64_t> FSeen;
 };
 
 // Puts the parts one after another.
@@ -318,11 +359,6 @@ template <typename T> std::vector<T> Joined(std::vector<std::vector<T>> &parts) 
     }
     return joined;
 }
-
-// Items looked at together: ASCII is checked for the text of them all at once, and their
-// filter words are asked for before they are looked up, so that the lookups overlap instead of
-// waiting for memory one by one.
-constexpr std::size_t Batch = 32;
 
 // The search for near misses. Filters of the right keys let the left items through whose keys
 // may be among them; the hits are then checked against the right items by their keys' texts.
@@ -341,14 +377,17 @@ public:
         , FRightItems(rightItems)
         , FCaseSensitive(caseSensitive)
         , FHashBits(hashBits)
+        , FThreads(ThreadsFor(rightItems.size()))
         , FHashes(rightItems.size()) {}
 
     std::vector<TNearMiss> Run() {
-        // Sensitive: every right key in one filter. Insensitive: those not plain.
-        const TKeyFilter first = HashRightKeys(FCaseSensitive);
-        std::vector<THit> hits = ScanLeft(first);
+        // Case-sensitive: every right key in one filter. Insensitive: those not plain, which in
+        // most lists are few or none.
+        const bool notPlainOnly = !FCaseSensitive;
+        const std::size_t keys = HashRightKeys(notPlainOnly);
+        std::vector<THit> hits = ScanLeft(TKeyFilter(FHashes, keys), notPlainOnly && keys == 0);
         if (!FPending.empty()) {
-            const TKeyFilter all = HashRightKeys(true);
+            const TKeyFilter all(FHashes, keys + HashRightKeys(false));
             for (const THit &pending : FPending)
                 if (all.MayHold(pending.Hash))
                     hits.push_back(pending);
@@ -359,46 +398,54 @@ public:
     }
 
 private:
-    // Hashes the right keys, plain ones too if plainToo, into a filter, each thread filling one
-    // of its own.
-    TKeyFilter HashRightKeys(bool plainToo) {
+    // Hashes the right keys into FHashes, the first time every one of them, then those not
+    // hashed yet; with notPlainOnly, plain keys are left NotHashed. Gives how many it hashed.
+    std::size_t HashRightKeys(bool notPlainOnly) {
         const std::size_t count = FRightItems.size();
-        const unsigned threads = ThreadsFor(count);
-        std::vector<std::optional<TKeyFilter>> filters(threads);
-        OnThreads(threads, [&](unsigned t) {
+        std::vector<std::size_t> hashed(FThreads, 0);
+        const char *const text = FRight.Data();
+        const char *const textEnd = text + FRight.Text().size();
+        OnThreads(FThreads, [&](unsigned t) {
             TNormalizer normalizer;
-            TKeyFilter &filter = filters[t].emplace(count);
-            const auto [from, to] = ShareOf(count, t, threads);
+            const auto [from, to] = ShareOf(count, t, FThreads);
+            bool ascii = false;
             for (std::size_t k = from; k < to; ++k) {
+                // The text from a batch's first item to its last is checked for ASCII at once.
+                if ((k - from) % Batch == 0) {
+                    const std::size_t last = std::min(k + Batch, to) - 1;
+                    const std::size_t start = FRight.Start(FRightItems[k] & ~PassedOver);
+                    const std::size_t end = FRight.End(FRightItems[last] & ~PassedOver);
+                    ascii = IsAscii(text + start, end - start, textEnd);
+                }
                 std::uint64_t &hash = FHashes[k];
-                if (FHashesDone && hash != NotHashed) {
-                    if (hash != NoKey)
-                        filter.Add(hash);
+                if (FHashed && hash != NotHashed)
+                    continue;
+                hash = NoKey;
+                if (FRightItems[k] & PassedOver)
+                    continue;
+                const TKey key = KeyOf(FRight, FRightItems[k], normalizer, ascii);
+                if (key.Empty())
+                    continue;
+                if (key.Plain && notPlainOnly) {
+                    hash = NotHashed;
                     continue;
                 }
-                const TKey key = KeyOf(FRight, FRightItems[k], normalizer);
-                if (key.Empty())
-                    hash = NoKey;
-                else if (key.Plain && !plainToo)
-                    hash = NotHashed;
-                else
-                    filter.Add(hash = HashOf(key, FHashBits));
+                hash = HashOf(key, FHashBits);
+                ++hashed[t];
             }
         });
-        FHashesDone = true;
-        for (unsigned t = 1; t < threads; ++t)
-            filters[0]->AddAll(*filters[t]);
-        return std::move(*filters[0]);
+        FHashed = true;
+        return std::accumulate(hashed.begin(), hashed.end(), std::size_t{0});
     }
 
     // Every left item whose key may be one of filter's, in order; in the case-insensitive mode,
-    // those that are not plain go to FPending instead.
-    std::vector<THit> ScanLeft(const TKeyFilter &filter) {
+    // those that are not plain go to FPending instead, and with plainMeetNothing plain ones are
+    // not even hashed.
+    std::vector<THit> ScanLeft(const TKeyFilter &filter, bool plainMeetNothing) {
         const std::size_t count = FLeft.Count();
         const unsigned threads = ThreadsFor(count);
         std::vector<std::vector<THit>> threadHits(threads);
         std::vector<std::vector<THit>> threadPending(threads);
-        const bool plainMeetNothing = !FCaseSensitive && filter.Empty();
         const char *const text = FLeft.Data();
         const char *const textEnd = text + FLeft.Text().size();
         OnThreads(threads, [&](unsigned t) {
@@ -436,12 +483,12 @@ private:
     // Each right item with the first left item whose key is truly its own.
     std::vector<TNearMiss> Match(const THitIndex &index) {
         const std::size_t count = FRightItems.size();
-        const unsigned threads = ThreadsFor(count);
-        std::vector<std::vector<TNearMiss>> threadMisses(threads);
-        OnThreads(threads, [&](unsigned t) {
+        std::vector<std::vector<TNearMiss>> threadMisses(FThreads);
+        OnThreads(FThreads, [&](unsigned t) {
+            // Each key lies in the buffers of its own normalizer.
             TNormalizer forRight;
             TNormalizer forLeft;
-            const auto [from, to] = ShareOf(count, t, threads);
+            const auto [from, to] = ShareOf(count, t, FThreads);
             for (std::size_t k = from; k < to; ++k) {
                 if (FHashes[k] <= NotHashed)
                     continue;
@@ -449,7 +496,6 @@ private:
                 if (group.empty())
                     continue;
                 const std::uint32_t rightIndex = FRightItems[k];
-                // Each key lies in the buffers of its own normalizer.
                 const TKey rightKey = KeyOf(FRight, rightIndex, forRight);
                 for (const THit &hit : group) {
                     if (!(KeyOf(FLeft, hit.Left, forLeft) == rightKey))
@@ -470,9 +516,10 @@ private:
     std::span<const std::uint32_t> FRightItems;
     bool FCaseSensitive;
     std::uint64_t FHashBits;
+    unsigned FThreads;
     // The hash of every right item's key, NoKey or NotHashed.
     THugeVector<std::uint64_t> FHashes;
-    bool FHashesDone = false;
+    bool FHashed = false;
     // Left items that are not plain, with their hashes, in the case-insensitive mode.
     std::vector<THit> FPending;
 };

@@ -38,6 +38,10 @@ struct TNearMiss {
     TNearMissKinds Kinds;
 };
 
+// Set in an index of a right item given to FindNearMisses to pass the item over, so that a caller
+// can ask about part of the items of a table it has already.
+constexpr std::uint32_t PassedOver = 0x80000000U;
+
 // The near misses of the right items given (indexes in ascending order) among all left items,
 // in the order of the right items. A right item that is empty once trimmed, or that is not valid
 // UTF-8, nearly matches nothing; so does a left item of either kind. hashBits keeps only those
