@@ -1,6 +1,6 @@
 // What "Find duplicates" tells of the right items it did not find, alone: the report of the
-// unmatched items with their near misses (core/MissReport.h), after the search, beside the search
-// itself on the same lists. Two shapes of lists:
+// items not found (core/MissReport.h), without and with their near misses, after the search,
+// beside the search itself on the same lists. Two shapes of lists:
 //   - the generated lists of the search benchmark: ASCII e-mail-like items, half of the right
 //     items new, so that every other right item is unmatched and nearly matches nothing;
 //   - names with accented, Cyrillic and Greek letters, made here: a third of the right items are
@@ -118,13 +118,15 @@ void Search(benchmark::State &state, const TLists *lists, bool caseSensitive) {
     }
 }
 
+// The report of the items not found alone, or with the near misses.
+template <bool NearMisses>
 void Report(benchmark::State &state, const TLists *lists, bool caseSensitive) {
     TDuplicateSearch search(lists->left, lists->right, caseSensitive);
     search.Advance(SIZE_MAX);
     std::size_t unmatched = 0;
     std::size_t nearMisses = 0;
     for (auto _ : state) {
-        const TMissReport report = ReportMisses(search);
+        const TMissReport report = ReportMisses(search, NearMisses);
         unmatched = report.Unmatched.size();
         nearMisses = 0;
         for (const TMissReport::TExplained &explained : report.Explained)
@@ -137,7 +139,9 @@ void Report(benchmark::State &state, const TLists *lists, bool caseSensitive) {
 void Register(const TLists *lists) {
     for (const bool caseSensitive : {true, false}) {
         const std::string mode = caseSensitive ? "/sensitive" : "/insensitive";
-        for (const auto &[what, run] : {std::pair{"Search/", &Search}, {"Report/", &Report}})
+        for (const auto &[what, run] : {std::pair{"Search/", &Search},
+                                        {"NotFound/", &Report<false>},
+                                        {"NearMisses/", &Report<true>}})
             benchmark::RegisterBenchmark((what + lists->name + mode).c_str(), run, lists,
                                          caseSensitive)
                 ->Unit(benchmark::kMillisecond)
