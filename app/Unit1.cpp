@@ -5,6 +5,7 @@
 #include "app/HandlerGuard.h"
 #include "app/HomePage.h"
 #include "app/LogFollower.h"
+#include "app/MissMarks.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
 #include "controls/VexilLog.h"
@@ -280,6 +281,7 @@ void TfrmTwinsift::CreateRightColumn() {
     Panel1 = Named(new TPanel(GridPanel, QStringLiteral("Panel1")), "Panel1");
     lblInpRight = NewLabel(Panel1, "lblInpRight", QStringLiteral("Against:"));
     lboxRight = NewList(Panel1, "lboxRight", popRight);
+    RightMisses = new TMissMarks(*lboxRight);
 
     Panel3 = Named(new TPanel(Panel1), "Panel3");
     btnLoadRight = NewButton(Panel3, "btnLoadRight", QStringLiteral("Load..."));
@@ -306,6 +308,9 @@ void TfrmTwinsift::CreateMenus() {
     popRight = Named(new QMenu(this), "popRight");
     mnuCopyRight = Named(popRight->addAction(QStringLiteral("Copy")), "mnuCopyRight");
     mnuPasteRight = Named(popRight->addAction(QStringLiteral("Paste")), "mnuPasteRight");
+    popRight->addSeparator();
+    mnuCopyNotFound =
+        Named(popRight->addAction(QStringLiteral("Copy items not found")), "mnuCopyNotFound");
 }
 
 void TfrmTwinsift::SetTabOrder() {

@@ -16,6 +16,7 @@ class QPushButton;
 class QSettings;
 class TDockLayout;
 class TInternetLabel;
+class TMissMarks;
 class TPanel;
 class TRichLog;
 class TVexilMemo;
@@ -35,6 +36,9 @@ public:
     // Least time between two progress captions of "Find duplicates", in milliseconds; 0 shows
     // every one of them.
     int SearchProgressInterval = 40;
+    // Whether "Find duplicates" marks the right items it did not find and tells why; benchmarks
+    // time the search without it.
+    bool ExplainMisses = true;
 
     TInternetLabel *ilblHome = nullptr;
     TPanel *Panel2 = nullptr;
@@ -69,6 +73,9 @@ public:
     QMenu *popRight = nullptr;
     QAction *mnuCopyRight = nullptr;
     QAction *mnuPasteRight = nullptr;
+    QAction *mnuCopyNotFound = nullptr;
+    // The right items the last run did not find, marked on the right list.
+    TMissMarks *RightMisses = nullptr;
 
     void FormCreate();
     void btnStartClick();
@@ -83,6 +90,8 @@ public:
     void mnuPasteLeftClick();
     void mnuCopyRightClick();
     void mnuPasteRightClick();
+    // "Copy items not found": the items the last run marked on the right list, one a line.
+    void mnuCopyNotFoundClick();
     void pnlInputDblClick();
     // "Save as..." (Unit1Close.cpp): the left list to a file chosen in SaveDialog, which then
     // becomes InputFile.

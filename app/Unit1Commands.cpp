@@ -5,6 +5,7 @@
 #include "app/FileDialogs.h"
 #include "app/FileDrop.h"
 #include "app/HandlerGuard.h"
+#include "app/MissMarks.h"
 #include "app/Panel.h"
 #include "app/SearchUtils.h"
 #include "app/Unit1.h"
@@ -15,6 +16,7 @@
 #include "util/Clipboard.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 
@@ -70,6 +72,10 @@ void TfrmTwinsift::ConnectListCommands() {
     wire(mnuPasteLeft, &QAction::triggered, &TfrmTwinsift::mnuPasteLeftClick);
     wire(mnuCopyRight, &QAction::triggered, &TfrmTwinsift::mnuCopyRightClick);
     wire(mnuPasteRight, &QAction::triggered, &TfrmTwinsift::mnuPasteRightClick);
+    wire(mnuCopyNotFound, &QAction::triggered, &TfrmTwinsift::mnuCopyNotFoundClick);
+    // Offered only while the right list shows items not found.
+    connect(popRight, &QMenu::aboutToShow, this,
+            [this] { mnuCopyNotFound->setEnabled(!RightMisses->Empty()); });
     wire(pnlInput, &TPanel::DoubleClicked, &TfrmTwinsift::pnlInputDblClick);
 
     lboxLeft->Lines().OnReplacementSwapped = [this](int Step, bool Undone) {
@@ -180,6 +186,11 @@ void TfrmTwinsift::mnuCopyRightClick() {
 
 void TfrmTwinsift::mnuPasteRightClick() {
     lboxRight->Lines().Add(GetClipboardText());
+    RightMisses->Clear();
+}
+
+void TfrmTwinsift::mnuCopyNotFoundClick() {
+    SetClipboardText(RightMisses->MarkedItems(), ClipboardTries);
 }
 
 void TfrmTwinsift::pnlInputDblClick() {

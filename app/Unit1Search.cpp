@@ -1,5 +1,6 @@
 // "Find duplicates": the handler of btnStart.
 
+#include "app/MissMarks.h"
 #include "app/SearchUtils.h"
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 
 namespace {
@@ -101,6 +103,10 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
         ApplySearch(search, left, log);
         throw;
     }
+    // Worked out before the left list changes: the search reads both lists as they were.
+    std::optional<TMissReport> misses;
+    if (form.ExplainMisses)
+        misses = ReportMisses(search);
     // The first summary lines join the deleted items: each addition to a long log costs time.
     AddLogLine(search, QStringLiteral("_____________________"));
     AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
@@ -110,6 +116,13 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
             QStringLiteral("s"));
     form.lblInpLeft->setText(
         QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
+    if (misses) {
+        // A run whose misses nearly match nothing logs no more than the summary.
+        const QString warning = NearMissWarning(*misses);
+        if (!warning.isEmpty())
+            form.Log->AddWarn(warning);
+        form.RightMisses->Show(std::move(*misses));
+    }
 }
 
 void FinishSearch(TfrmTwinsift &form) {
@@ -126,6 +139,8 @@ void TfrmTwinsift::btnStartClick() {
     lboxLeft->Lines().BeginUpdate();
     Log->Lines().BeginUpdate();
     const bool caseSensitive = chkCase->isChecked();
+    // The marks of the last run go, also when this one fails.
+    RightMisses->Clear();
     QElapsedTimer sinceStart;
     sinceStart.start();
     try {

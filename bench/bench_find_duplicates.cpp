@@ -1,9 +1,11 @@
 // "Find duplicates" in the real window, offscreen: both lists loaded from generated files as the
 // command line loads them, then a click on the button, timed until the caption reads "Done" and
 // the window is drawn again. Prints the process's peak memory, then times the undo and the redo
-// of the search in the left list.
+// of the search in the left list. With --plain the search does not mark the right items it did
+// not find nor tell why, as it did before it could.
 //
-// Usage: bench_find_duplicates <data folder> <count> sensitive|insensitive [progress interval ms]
+// Usage: bench_find_duplicates [--plain] <data folder> <count> sensitive|insensitive
+//                              [progress interval ms]
 
 #include "SearchBenchData.h"
 #include "app/Unit1.h"
@@ -36,18 +38,25 @@ long PeakResidentKb() {
 int main(int argc, char *argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    const bool plain = argc > 1 && std::strcmp(argv[1], "--plain") == 0;
+    if (plain) {
+        --argc;
+        ++argv;
+    }
     if (argc < 4) {
-        std::fprintf(
-            stderr,
-            "usage: %s <data folder> <count> sensitive|insensitive [progress interval ms]\n",
-            argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s [--plain] <data folder> <count> sensitive|insensitive [progress "
+                     "interval ms]\n",
+                     argv[0]);
         return 2;
     }
     const std::string folder = argv[1];
     const std::string count = argv[2];
     const bool caseSensitive = std::strcmp(argv[3], "sensitive") == 0;
+    const std::string name = count + "/" + argv[3] + (plain ? "/plain" : "");
 
     TfrmTwinsift form;
+    form.ExplainMisses = !plain;
     if (argc > 4)
         form.SearchProgressInterval = std::atoi(argv[4]);
     form.show();
@@ -81,16 +90,17 @@ int main(int argc, char *argv[]) {
     // peak memory below.
     const TScintillaLines &logLines = form.Log->Lines();
     const QStringList log{logLines.Get(logLines.Count() - 2), logLines.Get(logLines.Count() - 1)};
-    std::printf("FindDuplicates/%s/%s: both lists loaded from their files in %lld ms\n",
-                count.c_str(), argv[3], static_cast<long long>(loadMs));
-    std::printf("FindDuplicates/%s/%s: click to Done %lld ms (handler returned at %lld ms, window "
-                "drawn at %lld ms), %d progress captions (at least %d ms apart); %s; %s; %s\n",
-                count.c_str(), argv[3], static_cast<long long>(doneMs),
-                static_cast<long long>(returnedMs), static_cast<long long>(shownMs), captions,
-                form.SearchProgressInterval, qPrintable(log.value(log.size() - 2)),
-                qPrintable(log.value(log.size() - 1)), qPrintable(form.lblInpLeft->text()));
-    std::printf("FindDuplicates/%s/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n",
-                count.c_str(), argv[3], PeakResidentKb() / 1024, peakBeforeKb / 1024);
+    std::printf("FindDuplicates/%s: both lists loaded from their files in %lld ms\n", name.c_str(),
+                static_cast<long long>(loadMs));
+    std::printf("FindDuplicates/%s: click to Done %lld ms (handler returned at %lld ms, "
+                "window drawn at %lld ms), %d progress captions (at least %d ms apart); %s; %s; "
+                "%s; %zu right items marked not found\n",
+                name.c_str(), static_cast<long long>(doneMs), static_cast<long long>(returnedMs),
+                static_cast<long long>(shownMs), captions, form.SearchProgressInterval,
+                qPrintable(log.value(log.size() - 2)), qPrintable(log.value(log.size() - 1)),
+                qPrintable(form.lblInpLeft->text()), form.lboxRight->LineMarks().size());
+    std::printf("FindDuplicates/%s: peak RSS %ld MB (%ld MB with the lists loaded)\n", name.c_str(),
+                PeakResidentKb() / 1024, peakBeforeKb / 1024);
 
     // The search is one undo step of the left list: taking it back and putting it again.
     const int itemsLeft = form.lboxLeft->Lines().Count();
@@ -101,9 +111,9 @@ int main(int argc, char *argv[]) {
     clock.restart();
     form.lboxLeft->redo();
     const qint64 redoMs = clock.elapsed();
-    std::printf("FindDuplicates/%s/%s: undo %lld ms (%d items again), redo %lld ms (%d items); "
+    std::printf("FindDuplicates/%s: undo %lld ms (%d items again), redo %lld ms (%d items); "
                 "peak RSS %ld MB\n",
-                count.c_str(), argv[3], static_cast<long long>(undoMs), itemsBefore,
+                name.c_str(), static_cast<long long>(undoMs), itemsBefore,
                 static_cast<long long>(redoMs), form.lboxLeft->Lines().Count(),
                 PeakResidentKb() / 1024);
     return doneMs >= 0 && form.lboxLeft->Lines().Count() == itemsLeft ? 0 : 1;

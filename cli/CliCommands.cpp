@@ -7,6 +7,7 @@
 #include "core/DuplicateSearch.h"
 #include "core/LineOperations.h"
 #include "core/MessageTexts.h"
+#include "core/MissReport.h"
 #include "core/WholeFile.h"
 
 #include <QCollator>
@@ -51,6 +52,33 @@ private:
     TDecodedText FDecoded;
 };
 
+// How a message names a file written: as ListFileName does, or "Standard output" for "-".
+QString OutputName(const QString &FileName) {
+    return FileName == StandardStream ? QStringLiteral("Standard output") : ListFileName(FileName);
+}
+
+// The right items of report that deleted nothing, each followed by CR LF.
+std::string UnmatchedText(const TTextItems &right, const TMissReport &report) {
+    std::string text;
+    for (const std::uint32_t j : report.Unmatched) {
+        text += right.Item(j);
+        text += "\r\n";
+    }
+    return text;
+}
+
+// What --explain prints: a line for every near miss, lines counted from 1.
+QString NearMissLines(const TMissReport &report) {
+    QString lines;
+    for (const TMissReport::TExplained &explained : report.Explained)
+        if (explained.Reason == TMissReport::TReason::NearMiss)
+            lines += QStringLiteral("Right line %1 nearly matches left line %2: %3\n")
+                         .arg(qint64{explained.Right} + 1)
+                         .arg(qint64{explained.Left} + 1)
+                         .arg(NearMissKindsText(explained.Kinds));
+    return lines;
+}
+
 class TCliRun final {
 public:
     TCliRun(const TCliRequest &request, const TCliStreams &streams)
@@ -84,10 +112,8 @@ private:
         const TEncodedFile file = EncodeListFile(text, list.Format());
         WriteListFile(Output, file.Bytes, FStreams.Out);
         if (file.Change != TFormatChange::None)
-            Warn(FStreams,
-                 FormatChangeWarning(Output == StandardStream ? QStringLiteral("Standard output")
-                                                              : ListFileName(Output),
-                                     list.Format().Encoding, file.Format.Encoding, file.Change));
+            Warn(FStreams, FormatChangeWarning(OutputName(Output), list.Format().Encoding,
+                                               file.Format.Encoding, file.Change));
     }
 
     void Summary(const QString &text) const {
@@ -102,6 +128,9 @@ private:
         std::string remaining;
         std::string removed;
         std::size_t removedCount = 0;
+        std::string unmatched;
+        std::size_t notFound = 0;
+        QString nearMisses;
         {
             const TCliList right(FRequest.Inputs[1], false, FStreams);
             TDuplicateSearch search(left.Text(), right.Text(), !FRequest.IgnoreCase);
@@ -112,14 +141,25 @@ private:
                 removed = search.LogText();
                 removed += "\r\n"; // as a list file holds them: every item ends its line
             }
+            if (!FRequest.Quiet || !FRequest.Unmatched.isEmpty() || FRequest.Explain) {
+                const TMissReport misses = ReportMisses(search, FRequest.Explain);
+                notFound = misses.Unmatched.size();
+                if (!FRequest.Unmatched.isEmpty())
+                    unmatched = UnmatchedText(search.RightItems(), misses);
+                nearMisses = NearMissLines(misses);
+            }
         }
         left.Release();
         Write(FRequest.Output, left, remaining);
         if (!FRequest.Removed.isEmpty())
             Write(FRequest.Removed, left, removed);
+        if (!FRequest.Unmatched.isEmpty())
+            Write(FRequest.Unmatched, left, unmatched);
+        Print(FStreams.Err, nearMisses);
         Summary(QStringLiteral("Items removed: %1. Items left: %2.")
                     .arg(removedCount)
-                    .arg(CountNonEmptyItems(remaining)));
+                    .arg(CountNonEmptyItems(remaining)) +
+                (notFound > 0 ? QStringLiteral(" Not found: %1.").arg(notFound) : QString()));
     }
 
     void ChangeOneList() const {

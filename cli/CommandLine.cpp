@@ -108,6 +108,12 @@ private:
         } else if (option == u"--removed") {
             FRequest.Removed = ValueOf(option, attached);
             FSubtractOnly = option;
+        } else if (option == u"--unmatched") {
+            FRequest.Unmatched = ValueOf(option, attached);
+            FSubtractOnly = option;
+        } else if (option == u"--explain") {
+            flag(FRequest.Explain);
+            FSubtractOnly = option;
         } else {
             Refuse(QStringLiteral("Unknown option ") + Quoted(argument));
         }
@@ -127,7 +133,8 @@ private:
                    QStringLiteral(" is for subtract only"));
         if (FRequest.Inputs.count(StandardStream.toString()) > 1)
             Refuse(QStringLiteral("Standard input is named twice; it can be read only once"));
-        if (FRequest.Output == StandardStream && FRequest.Removed == StandardStream)
+        const QStringList outputs{FRequest.Output, FRequest.Removed, FRequest.Unmatched};
+        if (outputs.count(StandardStream.toString()) > 1)
             Refuse(QStringLiteral("Standard output is named twice"));
     }
 
@@ -166,13 +173,23 @@ QString UsageText() {
         "  -i, --ignore-case    subtract: items equal when a-z are folded to A-Z are equal\n"
         "      --removed FILE   subtract: write the deleted items, in the order they were\n"
         "                       deleted, to FILE\n"
+        "      --unmatched FILE subtract: write the items of RIGHT that deleted nothing, in\n"
+        "                       their order, to FILE (empty items are never among them)\n"
+        "      --explain        subtract: for each item of RIGHT that deleted nothing but\n"
+        "                       equals an item of LEFT once blanks and invisible characters\n"
+        "                       at the ends are removed, in Unicode form C, or with letter\n"
+        "                       case folded, print on standard error\n"
+        "                         Right line R nearly matches left line L: DIFFERENCES\n"
+        "                       with L the topmost such item and DIFFERENCES the fewest that\n"
+        "                       make them equal\n"
         "  -q, --quiet          print no summary on standard error\n"
         "  -h, --help           print this help and stop\n"
         "  -V, --version        print the version and stop\n"
         "\n"
-        "A FILE of \"-\" is standard input (or, after -o or --removed, standard output). Files\n"
-        "are read as UTF-8, UTF-16 LE or BE with their byte-order mark, or Windows-1252; the\n"
-        "result keeps the encoding, the mark and the line-break style of the first file.\n"
+        "A FILE of \"-\" is standard input (or, after -o, --removed or --unmatched, standard\n"
+        "output). Files are read as UTF-8, UTF-16 LE or BE with their byte-order mark, or\n"
+        "Windows-1252; what is written keeps the encoding, the mark and the line-break style\n"
+        "of the first file (items not found that its encoding cannot hold go in UTF-8).\n"
         "\n"
         "Exit status: 0 on success, 1 on a usage error, 2 when a file cannot be read or\n"
         "written.\n");

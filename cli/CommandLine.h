@@ -21,6 +21,10 @@ struct TCliRequest {
     QString Output = StandardStream.toString();
     // Where "subtract" writes the removed items; empty for nowhere.
     QString Removed;
+    // Where "subtract" writes the right items that deleted nothing; empty for nowhere.
+    QString Unmatched;
+    // "subtract" tells on standard error which right items nearly match a left item.
+    bool Explain = false;
     bool IgnoreCase = false;
     // No summary on standard error.
     bool Quiet = false;

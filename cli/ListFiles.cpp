@@ -116,10 +116,19 @@ void CheckFileNames(const TCliRequest &Request, int InputFd) {
         inputs.push_back(status);
     }
 
-    QStringList outputs{Request.Output};
-    if (!Request.Removed.isEmpty())
-        outputs += Request.Removed;
-    outputs.removeAll(StandardStream.toString());
+    // Each output to a file, with what it holds as a message names it.
+    QStringList outputs;
+    QStringList holds;
+    const std::pair<QString, QString> named[] = {
+        {Request.Output, QStringLiteral("The result")},
+        {Request.Removed, QStringLiteral("the removed items")},
+        {Request.Unmatched, QStringLiteral("the items not found")}};
+    for (const auto &[output, what] : named) {
+        if (!output.isEmpty() && output != StandardStream) {
+            outputs += output;
+            holds += what;
+        }
+    }
     for (const QString &output : outputs) {
         const std::optional<struct stat> status = StatusOf(output, InputFd);
         for (const std::optional<struct stat> &input : inputs) {
@@ -128,10 +137,12 @@ void CheckFileNames(const TCliRequest &Request, int InputFd) {
                                  QStringLiteral(" is also read: write the result to another file"));
         }
     }
-    if (outputs.size() == 2 &&
-        (NameOf(outputs[0]).FullPath() == NameOf(outputs[1]).FullPath() ||
-         SameFile(StatusOf(outputs[0], InputFd), StatusOf(outputs[1], InputFd)) ||
-         (PlaceOf(outputs[0]) && PlaceOf(outputs[0]) == PlaceOf(outputs[1]))))
-        throw UsageError(QStringLiteral("The result and the removed items would both go to ") +
-                         ListFileName(outputs[0]));
+    for (qsizetype i = 0; i < outputs.size(); ++i)
+        for (qsizetype j = i + 1; j < outputs.size(); ++j)
+            if (NameOf(outputs[i]).FullPath() == NameOf(outputs[j]).FullPath() ||
+                SameFile(StatusOf(outputs[i], InputFd), StatusOf(outputs[j], InputFd)) ||
+                (PlaceOf(outputs[i]) && PlaceOf(outputs[i]) == PlaceOf(outputs[j])))
+                throw UsageError(holds[i].front().toUpper() + holds[i].mid(1) +
+                                 QStringLiteral(" and ") + holds[j] +
+                                 QStringLiteral(" would both go to ") + ListFileName(outputs[i]));
 }

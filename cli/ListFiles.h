@@ -25,7 +25,7 @@ TDecodedText ReadListFile(const QString &FileName, int InputFd);
 void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd);
 
 // Throws UsageError, before anything is read, when a file to write is also a file to read (its
-// content would be lost), when both outputs are one file (also one not made yet, reached through
+// content would be lost), when two outputs are one file (also one not made yet, reached through
 // symbolic links), or when one stream that can be read only once (standard input, a pipe) is
 // named twice.
 void CheckFileNames(const TCliRequest &Request, int InputFd);

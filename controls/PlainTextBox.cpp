@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -24,6 +25,9 @@ constexpr int CaretWidth = 1;
 // Pages away from the view beyond which a position counts as far away: no row is laid out past
 // them.
 constexpr int PagesOfReach = 4;
+
+// Laid over the background, so that the text stays readable in light and dark palettes.
+const QColor DefaultMarkColor(255, 190, 0, 80);
 
 std::string_view Bytes(const QByteArray &bytes) {
     return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
@@ -66,6 +70,7 @@ void TPlainTextBox::Edit(std::size_t start, std::size_t end, std::string_view by
     const auto [topLine, topPiece] = FPieces.LineAndPiece(FTop.Unit);
     const int first = FText.LineOf(start);
     const int oldLast = FText.LineOf(end);
+    const bool fromLineStart = start == FText.LineStart(first);
 
     FText.Replace(start, end, bytes);
 
@@ -74,6 +79,7 @@ void TPlainTextBox::Edit(std::size_t start, std::size_t end, std::string_view by
         static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(end - start);
     FPieces.Update(FText, first, oldLast, newLast);
     FLayouts.Edited(first, oldLast, newLast, delta);
+    LineMarksEdited(first, oldLast, newLast, fromLineStart);
     // The selection stays with the text around it; an edit made by typing leaves the caret
     // after what it put in.
     if (typing) {
@@ -112,6 +118,7 @@ void TPlainTextBox::ReplaceAll(std::string text, int tag) {
 }
 
 void TPlainTextBox::TextReplaced() {
+    FLineMarks = {};
     FPieces.Rebuild(FText);
     FLayouts.Clear();
     FLastTopKnown = false;
@@ -179,6 +186,7 @@ void TPlainTextBox::AfterUndoRedo(const TEditHistory::TApplied &applied, bool un
         FLayouts.Edited(first, oldLast, newLast,
                         static_cast<std::ptrdiff_t>(applied.NewLength) -
                             static_cast<std::ptrdiff_t>(applied.OldLength));
+        LineMarksEdited(first, oldLast, newLast, applied.Position == FText.LineStart(first));
         FLastTopKnown = false;
         FAnchor = std::min(applied.Selection.Anchor, FText.Size());
         FCaret = std::min(applied.Selection.Caret, FText.Size());
@@ -254,11 +262,65 @@ void TPlainTextBox::paste() {
     if (FReadOnly)
         return;
     ReplaceSelection(Bytes(ToDocumentUtf8(QApplication::clipboard()->text())), false);
+    emit TextPasted();
 }
 
 void TPlainTextBox::selectAll() {
     // The caret goes to the start, where the view usually is already.
     SetSelection(FText.Size(), 0, TScroll::No);
+}
+
+// Marks on lines.
+
+void TPlainTextBox::SetLineMarks(TLineMarks marks) {
+    FLineMarks = std::move(marks);
+    viewport()->update();
+}
+
+TPlainTextBox::TLineMarks::const_iterator TPlainTextBox::LineMarkOf(int line) const {
+    const auto mark = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), line,
+                                       [](const TLineMark &m, int l) { return m.Line < l; });
+    return mark != FLineMarks.end() && mark->Line == line ? mark : FLineMarks.end();
+}
+
+void TPlainTextBox::LineMarksEdited(int first, int oldLast, int newLast, bool fromLineStart) {
+    if (FLineMarks.empty())
+        return;
+    const auto begin = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), first,
+                                        [](const TLineMark &m, int l) { return m.Line < l; });
+    // Typing inside a line moves no mark.
+    if (first != oldLast || first != newLast) {
+        // A line wholly inside the replaced text goes with its mark; the line where the edit
+        // ends keeps its mark on the line it ends up in, unless the line before keeps one there.
+        const int shift = newLast - oldLast;
+        auto out = begin;
+        for (auto mark = begin; mark != FLineMarks.end(); ++mark) {
+            int line = mark->Line;
+            if (line == first && first == oldLast)
+                line = fromLineStart ? line + shift : line;
+            else if (line == first)
+                line = fromLineStart ? -1 : line;
+            else if (line < oldLast)
+                line = -1;
+            else
+                line += shift;
+            if (line < 0 || (out != FLineMarks.begin() && std::prev(out)->Line >= line))
+                continue;
+            *out++ = {line, mark->Value};
+        }
+        FLineMarks.erase(out, FLineMarks.end());
+    }
+    // A line left empty holds no item to mark.
+    const auto from = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), first,
+                                       [](const TLineMark &m, int l) { return m.Line < l; });
+    const auto to = std::upper_bound(from, FLineMarks.end(), newLast,
+                                     [](int l, const TLineMark &m) { return l < m.Line; });
+    FLineMarks.erase(std::remove_if(from, to,
+                                    [this](const TLineMark &mark) {
+                                        return FText.LineStart(mark.Line) ==
+                                               FText.LineEnd(mark.Line);
+                                    }),
+                     to);
 }
 
 // The view.
@@ -472,6 +534,24 @@ void TPlainTextBox::RestartCaretBlink() {
     viewport()->update();
 }
 
+bool TPlainTextBox::viewportEvent(QEvent *e) {
+    if (e->type() == QEvent::ToolTip && LineMarkToolTip && !FLineMarks.empty()) {
+        const auto *help = static_cast<QHelpEvent *>(e);
+        const int line = FText.LineOf(PositionAt(help->pos()));
+        const auto mark = LineMarkOf(line);
+        if (mark != FLineMarks.end()) {
+            const QRect band(0, PointOf(FText.LineStart(line)).y(), viewport()->width(),
+                             RowsOfLine(line) * RowHeight());
+            const QString text = LineMarkToolTip(*mark);
+            if (band.contains(help->pos()) && !text.isEmpty()) {
+                QToolTip::showText(help->globalPos(), text, viewport(), band);
+                return true;
+            }
+        }
+    }
+    return QAbstractScrollArea::viewportEvent(e);
+}
+
 void TPlainTextBox::paintEvent(QPaintEvent *e) {
     QPainter painter(viewport());
     const QRect clip = e->rect();
@@ -495,6 +575,10 @@ void TPlainTextBox::paintEvent(QPaintEvent *e) {
         TPieceLayout &piece = LayoutOfUnit(unit);
         const int pieceHeight = piece.Rows() * height;
         if (y + pieceHeight > clip.top()) {
+            const auto mark = LineMarkOf(FPieces.LineAndPiece(unit).first);
+            if (mark != FLineMarks.end())
+                painter.fillRect(QRect(0, y, viewport()->width(), pieceHeight),
+                                 LineMarkColor ? LineMarkColor(*mark) : DefaultMarkColor);
             QList<QTextLayout::FormatRange> selections;
             const std::size_t from = std::max(selectionStart, piece.Start());
             const std::size_t to = std::min(selectionEnd, piece.End());

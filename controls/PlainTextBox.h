@@ -2,6 +2,7 @@
 
 #include "controls/PieceLayouts.h"
 #include "core/EditHistory.h"
+#include "core/HugePages.h"
 #include "core/LinePieces.h"
 #include "core/TextBuffer.h"
 
@@ -10,8 +11,10 @@
 #include <QElapsedTimer>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A plain multi-line text box for lists of millions of lines, drawn by itself: it holds the text
 // in a TTextBuffer (UTF-8, every line break CR LF) and lays out only the lines it shows, so a
@@ -74,6 +77,23 @@ public:
     // above or below the view.
     std::size_t PositionAt(QPoint point);
 
+    // A mark on a line, with a value its owner gives it meaning with: the line is shown on a
+    // tinted band, in LineMarkColor's colour, and LineMarkToolTip's text is its tooltip. Marks
+    // stay with their lines through edits, undo and redo; a mark goes with its line, or when its
+    // line is left empty, and all go when the whole text is replaced.
+    struct TLineMark {
+        int Line;
+        int Value;
+    };
+    // A list may hold millions of them.
+    using TLineMarks = THugeVector<TLineMark>;
+    // Marks in line order, one a line at most, replacing those there were.
+    void SetLineMarks(TLineMarks marks);
+    void ClearLineMarks() { SetLineMarks({}); }
+    const TLineMarks &LineMarks() const { return FLineMarks; }
+    std::function<QColor(const TLineMark &)> LineMarkColor;
+    std::function<QString(const TLineMark &)> LineMarkToolTip;
+
 public slots:
     virtual void paste();
     void copy();
@@ -88,6 +108,8 @@ signals:
     void ModifiedChanged(bool modified);
     // Undo (undone) or redo exchanged the texts of the whole replacement named tag.
     void ReplacementSwapped(int tag, bool undone);
+    // Text from the clipboard, or dropped onto the box, went in.
+    void TextPasted();
 
 protected:
     // Replaces the selection with bytes; typing joins the typing before it in one undo step.
@@ -98,6 +120,7 @@ protected:
     bool TypeText(const QString &text);
 
     bool event(QEvent *e) override;
+    bool viewportEvent(QEvent *e) override;
     void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -138,6 +161,10 @@ private:
     void TextReplaced();
     void AfterUndoRedo(const TEditHistory::TApplied &applied, bool undone);
     void NoteModified(bool before);
+    // Moves the marks after an edit from the start of line first to the end of line oldLast
+    // (before) or newLast (after); fromLineStart when the edit began where line first begins.
+    void LineMarksEdited(int first, int oldLast, int newLast, bool fromLineStart);
+    TLineMarks::const_iterator LineMarkOf(int line) const;
 
     TPieceAt PieceOfUnit(std::int64_t unit) const;
     TPieceLayout &LayoutOfUnit(std::int64_t unit);
@@ -185,4 +212,5 @@ private:
     QElapsedTimer FSinceDoubleClick;
     // Wheel movement of less than a row, in eighths of a degree or in pixels.
     int FWheelRest = 0;
+    TLineMarks FLineMarks;
 };

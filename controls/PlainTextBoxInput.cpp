@@ -443,4 +443,5 @@ void TPlainTextBox::InsertDropped(const QMimeData &data, QPoint point) {
     SetSelection(position, position, TScroll::No);
     const QByteArray bytes = ToDocumentUtf8(data.text());
     ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, false);
+    emit TextPasted();
 }

@@ -3,15 +3,14 @@
 #include "core/ByteFold.h"
 #include "core/HugePages.h"
 #include "core/LineBreakScan.h"
+#include "core/WorkThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cstring>
-#include <exception>
 #include <memory>
 #include <stdexcept>
-#include <thread>
 #include <utility>
 
 namespace {
@@ -20,8 +19,6 @@ namespace {
 constexpr std::size_t MaxItems = 0x7FFFFFF0U;
 // Left items per partition, about: the index of so many fits the cache.
 constexpr std::size_t PartitionItems = 8192;
-// Items below which one thread does all the work.
-constexpr std::size_t ThreadedItems = 200000;
 // Items looked ahead of their use, so that their texts are on the way from memory.
 constexpr std::size_t Ahead = 16;
 // Right items looked ahead in the steps: half of them find nothing and take no time.
@@ -52,36 +49,6 @@ template <typename T> std::unique_ptr<T[]> HugeArray(std::size_t count) {
     std::unique_ptr<T[]> array(new T[count]);
     AdviseHugePages(array.get(), count * sizeof(T));
     return array;
-}
-
-// Runs work(thread) on threads threads and waits for all; an error of any of them is raised
-// here once all have ended.
-template <typename Work> void OnThreads(unsigned threads, Work &&work) {
-    if (threads <= 1) {
-        work(0U);
-        return;
-    }
-    std::vector<std::exception_ptr> errors(threads);
-    std::vector<std::thread> running;
-    running.reserve(threads - 1);
-    for (unsigned t = 1; t < threads; ++t)
-        running.emplace_back([&, t] {
-            try {
-                work(t);
-            } catch (...) {
-                errors[t] = std::current_exception();
-            }
-        });
-    try {
-        work(0U);
-    } catch (...) {
-        errors[0] = std::current_exception();
-    }
-    for (std::thread &thread : running)
-        thread.join();
-    for (const std::exception_ptr &error : errors)
-        if (error)
-            std::rethrow_exception(error);
 }
 
 } // namespace
@@ -115,10 +82,7 @@ public:
         // hashed twice, once to count them and once to place them: cheaper than keeping every
         // hash in memory.
         std::vector<std::vector<std::size_t>> next(threads, std::vector<std::size_t>(FPartitions));
-        const auto range = [count, threads](unsigned t) {
-            return std::pair<std::size_t, std::size_t>{count * t / threads,
-                                                       count * (t + 1) / threads};
-        };
+        const auto range = [count, threads](unsigned t) { return ShareOf(count, t, threads); };
         OnThreads(threads, [&](unsigned t) {
             const auto [from, to] = range(t);
             for (std::size_t i = from; i < to; ++i)
@@ -243,12 +207,6 @@ private:
     std::vector<TSlot> FSlots;
     std::vector<std::uint32_t> FNext;
 };
-
-unsigned ThreadsFor(std::size_t items) {
-    if (items < ThreadedItems)
-        return 1;
-    return std::clamp(std::thread::hardware_concurrency(), 1U, 4U);
-}
 
 template <bool Fold, bool CompareTexts>
 void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,

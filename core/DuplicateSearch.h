@@ -54,6 +54,15 @@ public:
     TMiss Miss(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] == NotFound ? TMiss::NoEqualItem : TMiss::EqualItemsTaken;
     }
+    // For a right item whose equal left items were all taken before it: the last of them.
+    std::size_t LastEqualLeftItem(std::size_t rightIndex) const {
+        return FOutcomes[rightIndex] & ~Taken;
+    }
+
+    bool CaseSensitive() const { return !FFold; }
+    // The items of both lists as they were before the run.
+    const TTextItems &LeftItems() const { return FLeft; }
+    const TTextItems &RightItems() const { return FRight; }
 
     // Deleted items that are not empty.
     std::size_t RemovedCount() const { return FRemovedCount; }

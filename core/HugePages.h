@@ -1,8 +1,41 @@
 #pragma once
 
 #include <cstddef>
+#include <new>
+#include <utility>
+#include <vector>
 
 // Asks for 2 MB pages on a large buffer before it is first written. Every page of a fresh buffer
 // costs a page fault when first touched; with 4 KB pages a buffer of a hundred megabytes pays
 // tens of thousands of them, and a lookup at random a TLB miss on almost every access.
 void AdviseHugePages(const void *data, std::size_t bytes);
+
+// Memory for a buffer of bytes: from 1 MB on, whole 2 MB pages of its own, so that even a buffer
+// of a few megabytes costs a page fault for every 2 MB instead of every 4 KB.
+void *AllocateLarge(std::size_t bytes);
+void FreeLarge(void *data, std::size_t bytes) noexcept;
+
+template <typename T> class THugePageAllocator {
+public:
+    using value_type = T;
+
+    THugePageAllocator() = default;
+    template <typename U> THugePageAllocator(const THugePageAllocator<U> &) noexcept {}
+
+    T *allocate(std::size_t count) { return static_cast<T *>(AllocateLarge(count * sizeof(T))); }
+    void deallocate(T *data, std::size_t count) noexcept { FreeLarge(data, count * sizeof(T)); }
+    // Elements made without a value are left unwritten, as a table is written whole after: a
+    // vector's count constructor and resize cost no pass over its memory.
+    template <typename U> void construct(U *data) noexcept(noexcept(U())) {
+        ::new (static_cast<void *>(data)) U;
+    }
+    template <typename U, typename... Arguments> void construct(U *data, Arguments &&...arguments) {
+        ::new (static_cast<void *>(data)) U(std::forward<Arguments>(arguments)...);
+    }
+
+    friend bool operator==(const THugePageAllocator &, const THugePageAllocator &) { return true; }
+};
+
+// A vector for large tables: reserve its size before filling it, as every reallocation takes
+// fresh pages.
+template <typename T> using THugeVector = std::vector<T, THugePageAllocator<T>>;

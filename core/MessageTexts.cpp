@@ -6,6 +6,19 @@ QString ErrorBoxText(const QString &message) {
     return message;
 }
 
+QString NearMissKindsText(TNearMissKinds Kinds) {
+    QStringList parts;
+    if (Kinds & BlanksAtEnds)
+        parts += QStringLiteral("blanks or invisible characters at their ends");
+    if (Kinds & UnicodeForm)
+        parts += QStringLiteral("Unicode normalization");
+    if (Kinds & LetterCase)
+        parts += QStringLiteral("letter case");
+    const QString last = parts.isEmpty() ? QString() : parts.takeLast();
+    return parts.isEmpty() ? last
+                           : parts.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
+}
+
 QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues) {
     QStringList warnings;
     if (Issues.testFlag(OddByteCount))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/NearMisses.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
@@ -20,3 +21,6 @@ QStringList ReadingLossWarnings(const QString &Name, TDecodeIssues Issues);
 // Before, and why (Change is not TFormatChange::None).
 QString FormatChangeWarning(const QString &Name, TTextEncoding Before, TTextEncoding After,
                             TFormatChange Change);
+// The differences of a near miss, as in "differs only by " and the text: "letter case",
+// "blanks or invisible characters at their ends and letter case"...
+QString NearMissKindsText(TNearMissKinds Kinds);

@@ -116,56 +116,59 @@ void TestFindDuplicates::search_data() {
     QTest::addColumn<QString>("remaining");
     QTest::addColumn<QStringList>("logged");
     QTest::addColumn<int>("itemsLeft");
+    // Whether the right items not found are nearly found, by letter case.
+    QTest::addColumn<bool>("nearlyFound");
 
     QTest::newRow("right list empty") << "a\r\nb\r\n\r\n"
                                       << "" << true << "a\r\nb\r\n\r\n"
-                                      << QStringList{} << 2;
+                                      << QStringList{} << 2 << false;
     QTest::newRow("one of two equal items") << "a\r\na\r\n"
                                             << "a\r\n"
                                             << true << "a\r\n"
-                                            << QStringList{"a"} << 1;
+                                            << QStringList{"a"} << 1 << false;
     QTest::newRow("two of three equal items") << "a\r\na\r\na\r\n"
                                               << "a\r\na\r\n"
                                               << true << "a\r\n"
-                                              << QStringList{"a", "a"} << 1;
+                                              << QStringList{"a", "a"} << 1 << false;
     QTest::newRow("topmost equal item goes") << "b\r\na\r\nb\r\n"
                                              << "b\r\n"
                                              << true << "a\r\nb\r\n"
-                                             << QStringList{"b"} << 2;
+                                             << QStringList{"b"} << 2 << false;
     QTest::newRow("insensitive: ABC and abc are equal") << "ABC\r\nx\r\n"
                                                         << "abc\r\n"
                                                         << false << "x\r\n"
-                                                        << QStringList{"ABC"} << 1;
+                                                        << QStringList{"ABC"} << 1 << false;
     QTest::newRow("sensitive: ABC and abc differ") << "ABC\r\nx\r\n"
                                                    << "abc\r\n"
                                                    << true << "ABC\r\nx\r\n"
-                                                   << QStringList{} << 2;
+                                                   << QStringList{} << 2 << true;
     QTest::newRow("insensitive: É and é differ") << "É\r\n"
                                                  << "é\r\n"
                                                  << false << "É\r\n"
-                                                 << QStringList{} << 1;
+                                                 << QStringList{} << 1 << true;
     QTest::newRow("insensitive: different lengths differ") << "abc\r\n"
                                                            << "ab\r\nabcd\r\n"
                                                            << false << "abc\r\n"
-                                                           << QStringList{} << 1;
-    QTest::newRow("empty item deleted but not logged") << "\r\nx\r\n"
-                                                       << "\r\nx\r\n"
-                                                       << true << "" << QStringList{"x"} << 0;
+                                                           << QStringList{} << 1 << false;
+    QTest::newRow("empty item deleted but not logged")
+        << "\r\nx\r\n"
+        << "\r\nx\r\n"
+        << true << "" << QStringList{"x"} << 0 << false;
     QTest::newRow("empty right item deletes silently") << "x\r\n\r\ny\r\n"
                                                        << "\r\n"
                                                        << true << "x\r\ny\r\n"
-                                                       << QStringList{} << 2;
+                                                       << QStringList{} << 2 << false;
     QTest::newRow("deleted last item without a break leaves the break before it")
         << "a\r\nb"
         << "b" << true << "a\r\n"
-        << QStringList{"b"} << 1;
+        << QStringList{"b"} << 1 << false;
     QTest::newRow("kept last item keeps having no break")
         << "a\r\nb"
-        << "a" << true << "b" << QStringList{"a"} << 1;
+        << "a" << true << "b" << QStringList{"a"} << 1 << false;
     QTest::newRow("log follows the right list's order") << "a\r\nb\r\nc\r\n"
                                                         << "c\r\na\r\nz\r\n"
                                                         << true << "b\r\n"
-                                                        << QStringList{"c", "a"} << 1;
+                                                        << QStringList{"c", "a"} << 1 << false;
 }
 
 void TestFindDuplicates::search() {
@@ -175,6 +178,7 @@ void TestFindDuplicates::search() {
     QFETCH(QString, remaining);
     QFETCH(QStringList, logged);
     QFETCH(int, itemsLeft);
+    QFETCH(bool, nearlyFound);
     SetLists(left, right);
     FForm->chkCase->setChecked(caseSensitive);
 
@@ -183,7 +187,14 @@ void TestFindDuplicates::search() {
     QCOMPARE(FForm->lboxLeft->Text(), remaining);
     const QStringList log = LogItems();
     QCOMPARE(log.mid(0, logged.size()), logged);
-    VerifySummary(log.mid(logged.size()), static_cast<int>(logged.size()));
+    VerifySummary(log.mid(logged.size(), 4), static_cast<int>(logged.size()));
+    // One line after the summary tells of right items that differ from a left item only by
+    // letter case beyond what the run compares.
+    QCOMPARE(log.mid(logged.size() + 4),
+             nearlyFound ? QStringList{"Nearly found: 1 differs from a left item only by letter "
+                                       "case; right-click the right list to copy the items not "
+                                       "found."}
+                         : QStringList{});
     QCOMPARE(FForm->lblInpLeft->text(), QStringLiteral("Items left: %1").arg(itemsLeft));
     QCOMPARE(FForm->windowTitle(), QStringLiteral("Done"));
 }

@@ -525,9 +525,11 @@ void tst_MainWindow::contextMenusOfferCopyAndPaste_data() {
     QTest::newRow("lboxLeft") << QStringLiteral("popLeft")
                               << QStringList{"mnuCopyLeft", "mnuPasteLeft", "", "mnuSaveAsLeft"}
                               << QStringList{"Copy", "Paste", "", "Save as..."};
+    // The right list also gives the items the last search did not find.
     QTest::newRow("lboxRight") << QStringLiteral("popRight")
-                               << QStringList{"mnuCopyRight", "mnuPasteRight"}
-                               << QStringList{"Copy", "Paste"};
+                               << QStringList{"mnuCopyRight", "mnuPasteRight", "",
+                                              "mnuCopyNotFound"}
+                               << QStringList{"Copy", "Paste", "", "Copy items not found"};
 }
 
 void tst_MainWindow::contextMenusOfferCopyAndPaste() {

@@ -443,7 +443,10 @@ void tst_UnsavedChanges::saveAsOnlyInTheLeftMenu() {
         left += action->isSeparator() ? QStringLiteral("|") : action->text();
     QCOMPARE(left, (QStringList{"Copy", "Paste", "|", "Save as..."}));
     QCOMPARE(FWindow->mnuSaveAsLeft->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
-    QCOMPARE(FWindow->popRight->actions().size(), 2);
+    QStringList right;
+    for (const QAction *action : FWindow->popRight->actions())
+        right += action->isSeparator() ? QStringLiteral("|") : action->text();
+    QCOMPARE(right, (QStringList{"Copy", "Paste", "|", "Copy items not found"}));
 
     // Ctrl+Shift+S in the right list saves the left one, as everywhere in the window.
     const QString file = FDir->filePath("left.txt");

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # twinsift-cli against gawk programs that do the same jobs, on generated lists: what subtract
 # leaves (case-sensitive and with a-z folded), the removed items in the order the right list
-# reaches them, the summary's counts, and dedupe.
+# reaches them, the right items that took nothing, the summary's counts, and dedupe.
 # Usage: against_gawk.sh <twinsift-cli>
 set -euo pipefail
 
@@ -36,13 +36,24 @@ for sizes in "1 200000 150000 3" "2 200000 200000 6" "3 50000 120000 2" "4 1000 
         [ "$fold" = 1 ] && option=(--ignore-case)
         subtract_reference "$fold" "$left" "$right" >"$work/expected$fold"
         removed_reference "$fold" "$left" "$right" >"$work/expected-removed"
+        unmatched_reference "$fold" "$left" "$right" >"$work/expected-unmatched"
+        # They are written in LEFT's line-break style: an empty LEFT has none of its own, and
+        # takes CR LF, as a list never read from a file does.
+        if [ ! -s "$left" ]; then
+            sed -i 's/$/\r/' "$work/expected-unmatched"
+        fi
         "$cli" subtract "$left" "$right" "${option[@]}" --removed "$work/removed" \
-            >"$work/out" 2>"$work/summary" || fail "subtract exited with $? ($sizes, fold $fold)"
+            --unmatched "$work/unmatched" >"$work/out" 2>"$work/summary" ||
+            fail "subtract exited with $? ($sizes, fold $fold)"
         cmp -s "$work/out" "$work/expected$fold" ||
             fail "subtract differs from gawk ($sizes, fold $fold)"
         cmp -s "$work/removed" "$work/expected-removed" ||
             fail "removed items differ from gawk ($sizes, fold $fold)"
+        cmp -s "$work/unmatched" "$work/expected-unmatched" ||
+            fail "items not found differ from gawk ($sizes, fold $fold)"
         expected_summary="Items removed: $(wc -l <"$work/expected-removed"). Items left: $(grep -c . "$work/expected$fold" || true)."
+        notFound=$(wc -l <"$work/expected-unmatched")
+        ((notFound == 0)) || expected_summary+=" Not found: $notFound."
         [ "$(cat "$work/summary")" = "$expected_summary" ] ||
             fail "summary '$(cat "$work/summary")', expected '$expected_summary' ($sizes, fold $fold)"
         runs=$((runs + 1))

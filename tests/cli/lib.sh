@@ -31,6 +31,14 @@ removed_reference() { # fold left right
         }' "$2" "$3"
 }
 
+# The right items that take nothing, in their order; empty items are never counted.
+unmatched_reference() { # fold left right
+    gawk -v fold="$1" 'function key(s) { return fold ? toupper(s) : s }
+        ARGIND == 1 { c[key($0)]++; next }
+        c[key($0)] > 0 { c[key($0)]--; next }
+        $0 != ""' "$2" "$3"
+}
+
 # What "Rem dupes" keeps: the first of the items equal with a-z folded.
 dedupe_reference() { # list
     gawk '!seen[toupper($0)]++' "$1"

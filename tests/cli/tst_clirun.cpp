@@ -40,6 +40,9 @@ private slots:
     void subtract_data();
     void subtract();
     void removedItemsInTheOrderOfDeletion();
+    void itemsNotFound_data();
+    void itemsNotFound();
+    void nearMissesExplained();
     void listsFromStandardInput();
     void resultIntoAFile();
     void namedPipeIsReadToItsEnd();
@@ -122,7 +125,7 @@ void tst_CliRun::subtract_data() {
         << "Items removed: 1. Items left: 1.";
     QTest::newRow("ignoring case folds a-z only")
         << QByteArray("ABC\n\xC3\x89\n") << QByteArray("abc\n\xC3\xA9\n") << true
-        << QByteArray("\xC3\x89\n") << "Items removed: 1. Items left: 1.";
+        << QByteArray("\xC3\x89\n") << "Items removed: 1. Items left: 1. Not found: 1.";
     QTest::newRow("an empty item is deleted but not counted")
         << QByteArray("x\n\ny\n") << QByteArray("\n") << false << QByteArray("x\ny\n")
         << "Items removed: 0. Items left: 2.";
@@ -136,8 +139,9 @@ void tst_CliRun::subtract_data() {
         << "Items removed: 1. Items left: 1.";
     QTest::newRow("empty right list") << QByteArray("a\nb\n") << QByteArray() << false
                                       << QByteArray("a\nb\n") << "Items removed: 0. Items left: 2.";
+    // A right item that deleted nothing is counted.
     QTest::newRow("empty left list") << QByteArray() << QByteArray("a\n") << false << QByteArray()
-                                     << "Items removed: 0. Items left: 0.";
+                                     << "Items removed: 0. Items left: 0. Not found: 1.";
 }
 
 void tst_CliRun::subtract() {
@@ -180,6 +184,83 @@ void tst_CliRun::removedItemsInTheOrderOfDeletion() {
     QCOMPARE(nothing.Status, 0);
     QCOMPARE(nothing.Out, QByteArray("a\r\nB\r\nc\r\nb\r\n"));
     QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray());
+}
+
+void tst_CliRun::itemsNotFound_data() {
+    QTest::addColumn<QByteArray>("left");
+    QTest::addColumn<QByteArray>("right");
+    QTest::addColumn<QByteArray>("notFound");
+    QTest::addColumn<QString>("warning");
+    QTest::addColumn<QString>("summary");
+
+    QTest::newRow("in right order, in LEFT's line breaks")
+        << QByteArray("a\nb\n") << QByteArray("x\r\nb\r\n\r\ny\r\nb\r\n") << QByteArray("x\ny\nb\n")
+        << ""
+        << "Items removed: 1. Items left: 1. Not found: 3.";
+    QTest::newRow("in LEFT's encoding")
+        << QByteArray("\xFF\xFE"
+                      "a\0\r\0\n\0",
+                      8)
+        << QByteArray("\xC3\xA9\n") << QByteArray("\xFF\xFE\xE9\0\r\0\n\0", 8) << ""
+        << "Items removed: 0. Items left: 1. Not found: 1.";
+    QTest::newRow("in UTF-8 where LEFT's encoding cannot hold them")
+        << QByteArray("caf\xE9\n") << QByteArray("\xD0\x96\nCAF\xC3\x89\n")
+        << QByteArray("\xD0\x96\nCAF\xC3\x89\n")
+        << "twinsift-cli: warning: \"@/nf\" was saved in UTF-8: Windows-1252 cannot hold all of "
+           "the list.\n"
+        << "Items removed: 0. Items left: 1. Not found: 2.";
+    QTest::newRow("nothing not found")
+        << QByteArray("a\nb\n") << QByteArray("b\n\n") << QByteArray() << ""
+        << "Items removed: 1. Items left: 1.";
+}
+
+void tst_CliRun::itemsNotFound() {
+    QFETCH(QByteArray, left);
+    QFETCH(QByteArray, right);
+    QFETCH(QByteArray, notFound);
+    QFETCH(QString, warning);
+    QFETCH(QString, summary);
+    QVERIFY(Write(Path("@/l"), left));
+    QVERIFY(Write(Path("@/r"), right));
+    QVERIFY(Write(Path("@/nf"), "old\n"));
+    const TCliResult run = RunCli(Paths({"subtract", "@/l", "@/r", "--unmatched", "@/nf"}));
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Err, Path(warning) + summary + u'\n');
+    QCOMPARE(ReadAll(Path("@/nf")), notFound);
+
+    // To standard output, while the result goes to a file.
+    const TCliResult out =
+        RunCli(Paths({"subtract", "@/l", "@/r", "-q", "-o", "@/out", "--unmatched", "-"}));
+    QCOMPARE(out.Status, 0);
+    QCOMPARE(out.Out, notFound);
+    QCOMPARE(out.Err, warning.replace("\"@/nf\"", "Standard output"));
+}
+
+// One line a near miss, in right order, after the warnings and before the summary; -q drops
+// only the summary.
+void tst_CliRun::nearMissesExplained() {
+    QVERIFY(Write(Path("@/l"), "alice@example.com\nBob\ncaf\xC3\xA9\ndup\n"));
+    QVERIFY(Write(Path("@/r"), "dup\n  alice@example.com\ndup\nbob\nnobody\n"
+                               "cafe\xCC\x81\xE2\x80\x8B\n"));
+    const QString lines = "Right line 2 nearly matches left line 1: blanks or invisible characters "
+                          "at their ends\n"
+                          "Right line 4 nearly matches left line 2: letter case\n"
+                          "Right line 6 nearly matches left line 3: blanks or invisible characters "
+                          "at their ends and Unicode normalization\n";
+    const TCliResult run = RunCli(Paths({"subtract", "@/l", "@/r", "--explain", "-o", "@/out"}));
+    QCOMPARE(run.Status, 0);
+    QCOMPARE(run.Err, lines + "Items removed: 1. Items left: 3. Not found: 5.\n");
+    const TCliResult quiet =
+        RunCli(Paths({"subtract", "@/l", "@/r", "--explain", "-q", "-o", "@/out"}));
+    QCOMPARE(quiet.Err, lines);
+    // Folding a-z is the comparison of --ignore-case: "bob" is found there.
+    const TCliResult folded =
+        RunCli(Paths({"subtract", "@/l", "@/r", "--explain", "-i", "-q", "-o", "@/out"}));
+    QCOMPARE(folded.Err, QString(lines).remove("Right line 4 nearly matches left line 2: letter "
+                                               "case\n"));
+    // Without --explain, nothing is said of them.
+    const TCliResult plain = RunCli(Paths({"subtract", "@/l", "@/r", "-q", "-o", "@/out"}));
+    QCOMPARE(plain.Err, QString());
 }
 
 void tst_CliRun::listsFromStandardInput() {
@@ -245,15 +326,15 @@ void tst_CliRun::readingWarnings_data() {
     const QString half = " ends in half a UTF-16 character: its last byte was dropped.";
     QTest::newRow("half a UTF-16 character, left")
         << oddUtf16 << QByteArray("x\n") << false << evenUtf16 << QStringList{"@l" + half}
-        << "Items removed: 0. Items left: 1.";
+        << "Items removed: 0. Items left: 1. Not found: 1.";
     QTest::newRow("half a UTF-16 character, standard input")
         << oddUtf16 << QByteArray("x\n") << true << evenUtf16
-        << QStringList{"Standard input" + half} << "Items removed: 0. Items left: 1.";
+        << QStringList{"Standard input" + half} << "Items removed: 0. Items left: 1. Not found: 1.";
     QTest::newRow("unpaired surrogate, right")
         << QByteArray("a\n") << QByteArray("\xFE\xFF\xD8\x00", 4) << false << QByteArray("a\n")
         << QStringList{"@r holds UTF-16 surrogates without their partner: they were read as "
                        "U+FFFD."}
-        << "Items removed: 0. Items left: 1.";
+        << "Items removed: 0. Items left: 1. Not found: 1.";
     QTest::newRow("mixed line breaks, left")
         << QByteArray("a\nb\r\nc\n") << QByteArray("c\n") << false << QByteArray("a\r\nb\r\n")
         << QStringList{"@l mixes line-break styles: the result has every line break as CR LF."}
@@ -261,7 +342,7 @@ void tst_CliRun::readingWarnings_data() {
     // The right list is never written: its line-break styles do not matter.
     QTest::newRow("mixed line breaks, right")
         << QByteArray("a\nb\n") << QByteArray("b\r\nz\n") << false << QByteArray("a\n")
-        << QStringList{} << "Items removed: 1. Items left: 1.";
+        << QStringList{} << "Items removed: 1. Items left: 1. Not found: 1.";
 }
 
 void tst_CliRun::readingWarnings() {
@@ -463,6 +544,19 @@ void tst_CliRun::badInput_data() {
     QTest::newRow("output is a loop of links")
         << QStringList{"sort", "@/left.txt", "-o", "@/loop-a"} << "" << 2
         << "Cannot create file \"@/loop-a\". Too many levels of symbolic links.\n";
+    QTest::newRow("items not found into an input")
+        << QStringList{"subtract", "@/left.txt", "@/right.txt", "--unmatched", "@/right.txt"} << ""
+        << 1 << "\"@/right.txt\" is also read: write the result to another file.\n" + TryHelp;
+    QTest::newRow("items not found into the result")
+        << QStringList{"subtract",  "@/left.txt",  "@/right.txt", "-o",
+                       "@/out.txt", "--unmatched", "@/out.txt"}
+        << "" << 1
+        << "The result and the items not found would both go to \"@/out.txt\"\n" + TryHelp;
+    QTest::newRow("items not found into the removed items")
+        << QStringList{"subtract",          "@/left.txt",  "@/right.txt", "--removed",
+                       "@/dir/../gone.txt", "--unmatched", "@/gone.txt"}
+        << "" << 1
+        << "The removed items and the items not found would both go to \"@/gone.txt\"\n" + TryHelp;
     QTest::newRow("output into a missing folder")
         << QStringList{"sort", "@/left.txt", "-o", "@/missing/out.txt"} << "" << 2
         << "Cannot create file \"@/missing/out.txt\". No such file or directory.\n";

@@ -1,4 +1,5 @@
 #include "app/FileDialogs.h"
+#include "app/MissMarks.h"
 #include "app/Unit1.h"
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -40,7 +42,8 @@ QStringList RandomItems(QRandomGenerator &random, int count) {
 
 // twinsift-cli and the window on the same files: "subtract" writes what "Find duplicates" and
 // "Save" leave of the left file, byte for byte, its removed items are the ones the log lists, in
-// the log's order, and its summary gives the log's and the label's counts.
+// the log's order, and its summary gives the log's and the label's counts; the items it did not
+// find are the ones the window marks, and its near misses the ones their tooltips tell.
 class tst_CliWindow : public QObject {
     Q_OBJECT
 
@@ -133,14 +136,39 @@ void tst_CliWindow::sameResultAsTheWindow() {
     QVERIFY(removedCount > 100);
     const QStringList windowRemoved = log.mid(separator - removedCount, removedCount);
 
-    QStringList arguments{"subtract",      leftFile,    rightFile,          "-o",
-                          Path("cli.txt"), "--removed", Path("removed.txt")};
+    // The window's marks on the right list, as --explain tells the near misses among them.
+    const TPlainTextBox::TLineMarks &marks = FWindow->lboxRight->LineMarks();
+    QVERIFY(marks.size() > 100);
+    QString explained;
+    const QRegularExpression nearly(QStringLiteral(
+        "^Nearly found: line (\\d+) of the left list before the run differs from it only by "
+        "(.*)\\.$"));
+    for (const TPlainTextBox::TLineMark &mark : marks) {
+        const QRegularExpressionMatch match =
+            nearly.match(FWindow->lboxRight->LineMarkToolTip(mark));
+        if (match.hasMatch())
+            explained += QStringLiteral("Right line %1 nearly matches left line %2: %3\n")
+                             .arg(mark.Line + 1)
+                             .arg(match.captured(1), match.captured(2));
+    }
+    QVERIFY(!explained.isEmpty());
+
+    QStringList arguments{"subtract",
+                          leftFile,
+                          rightFile,
+                          "-o",
+                          Path("cli.txt"),
+                          "--removed",
+                          Path("removed.txt"),
+                          "--unmatched",
+                          Path("unmatched.txt"),
+                          "--explain"};
     if (ignoreCase)
         arguments += "--ignore-case";
     const TCliResult run = RunCli(arguments);
     QCOMPARE(run.Status, 0);
-    QCOMPARE(run.Err, removedLine + QStringLiteral(". ") + FWindow->lblInpLeft->text() +
-                          QStringLiteral(".\n"));
+    QCOMPARE(run.Err, explained + removedLine + QStringLiteral(". ") + FWindow->lblInpLeft->text() +
+                          QStringLiteral(". Not found: %1.\n").arg(marks.size()));
     QCOMPARE(ReadAll(Path("cli.txt")), ReadAll(windowFile));
 
     auto decode = QStringDecoder(encoding.toLatin1().constData());
@@ -148,6 +176,13 @@ void tst_CliWindow::sameResultAsTheWindow() {
     QStringList cliRemoved = removed.split(lineBreak);
     QCOMPARE(cliRemoved.takeLast(), QString());
     QCOMPARE(cliRemoved, windowRemoved);
+
+    // A decoder of its own, which takes the file's mark as the mark it is.
+    auto decodeUnmatched = QStringDecoder(encoding.toLatin1().constData());
+    QStringList cliUnmatched =
+        QString(decodeUnmatched(ReadAll(Path("unmatched.txt")))).split(lineBreak);
+    QCOMPARE(cliUnmatched.takeLast(), QString());
+    QCOMPARE(cliUnmatched.join("\r\n") + "\r\n", FWindow->RightMisses->MarkedItems());
 }
 
 QTEST_MAIN(tst_CliWindow)

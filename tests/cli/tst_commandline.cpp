@@ -9,6 +9,8 @@ class tst_CommandLine : public QObject {
 private slots:
     void requests_data();
     void requests();
+    void unmatchedAndExplain_data();
+    void unmatchedAndExplain();
     void usageErrors_data();
     void usageErrors();
 };
@@ -88,6 +90,29 @@ void tst_CommandLine::requests() {
     QCOMPARE(request.Quiet, quiet);
 }
 
+void tst_CommandLine::unmatchedAndExplain_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("unmatched");
+    QTest::addColumn<bool>("explain");
+    QTest::newRow("neither") << QStringList{"subtract", "l", "r"} << "" << false;
+    QTest::newRow("both") << QStringList{"subtract", "--unmatched", "nf.txt", "l", "--explain", "r"}
+                          << "nf.txt" << true;
+    QTest::newRow("value after =")
+        << QStringList{"subtract", "l", "r", "--unmatched=nf.txt"} << "nf.txt" << false;
+    QTest::newRow("to standard output, the result to a file")
+        << QStringList{"subtract", "l", "r", "-o", "out.txt", "--unmatched", "-"} << "-" << false;
+}
+
+void tst_CommandLine::unmatchedAndExplain() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, unmatched);
+    QFETCH(bool, explain);
+    const TCliRequest request = ParseCommandLine(arguments);
+    QCOMPARE(request.Inputs, (QStringList{"l", "r"}));
+    QCOMPARE(request.Unmatched, unmatched);
+    QCOMPARE(request.Explain, explain);
+}
+
 void tst_CommandLine::usageErrors_data() {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QString>("error");
@@ -127,6 +152,18 @@ void tst_CommandLine::usageErrors_data() {
         << "Standard input is named twice; it can be read only once";
     QTest::newRow("standard output twice")
         << QStringList{"subtract", "a", "b", "--removed", "-"} << "Standard output is named twice";
+    QTest::newRow("standard output twice, with the items not found")
+        << QStringList{"subtract", "a", "b", "-o", "x", "--removed", "-", "--unmatched", "-"}
+        << "Standard output is named twice";
+    QTest::newRow("--unmatched without its file")
+        << QStringList{"subtract", "a", "b", "--unmatched"}
+        << "Option \"--unmatched\" needs a file name";
+    QTest::newRow("--unmatched is for subtract") << QStringList{"dedupe", "a", "--unmatched", "b"}
+                                                 << "Option \"--unmatched\" is for subtract only";
+    QTest::newRow("--explain is for subtract")
+        << QStringList{"trim", "--explain", "a"} << "Option \"--explain\" is for subtract only";
+    QTest::newRow("--explain takes no value") << QStringList{"subtract", "--explain=all", "a", "b"}
+                                              << "Option \"--explain\" takes no value";
 }
 
 void tst_CommandLine::usageErrors() {

@@ -1,10 +1,12 @@
 #include "controls/PlainTextBox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -47,9 +49,26 @@ private slots:
     void droppedText();
     void modifiedFollowsTheSavePoint();
     void aThousandTypedCharactersAreOneStep();
+    void lineMarksFollowEdits_data();
+    void lineMarksFollowEdits();
+    void lineMarksFollowUndoAndRedo();
+    void lineMarksShowTheirColourAndToolTip();
+    void pastingAndDroppingAreSignalled();
 
 private:
     void SetText(const std::string &text) { box->ReplaceAll(text, 1); }
+    // "line:value" of every mark, blank between them.
+    QString Marks() const {
+        QStringList marks;
+        for (const TPlainTextBox::TLineMark &mark : box->LineMarks())
+            marks += QStringLiteral("%1:%2").arg(mark.Line).arg(mark.Value);
+        return marks.join(u' ');
+    }
+    // The text a,b,c,d,e, one a line, with b and d marked.
+    void SetMarkedText() {
+        SetText("a\r\nb\r\nc\r\nd\r\ne\r\n");
+        box->SetLineMarks({{1, 10}, {3, 30}});
+    }
     // A point a little into the character at position, in viewport coordinates.
     QPoint Inside(std::size_t position) { return box->PointOf(position) + QPoint(1, 2); }
     QWidget *viewport() const { return box->viewport(); }
@@ -286,6 +305,110 @@ void tst_PlainTextBox::aThousandTypedCharactersAreOneStep() {
     box->undo();
     QCOMPARE(box->Buffer().Size(), std::size_t(0));
     QVERIFY(!box->isUndoAvailable());
+}
+
+void tst_PlainTextBox::lineMarksFollowEdits_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("marks");
+    // Lines start at a 0, b 3, c 6, d 9, e 12; each ends in CR LF.
+    QTest::newRow("typing inside a marked line") << 4 << 4 << QByteArray("x") << "1:10 3:30";
+    QTest::newRow("a line inserted above") << 0 << 0 << QByteArray("new\r\n") << "2:10 4:30";
+    QTest::newRow("a line inserted where a marked line starts")
+        << 3 << 3 << QByteArray("new\r\n") << "2:10 4:30";
+    QTest::newRow("a break typed at the end of a marked line")
+        << 4 << 4 << QByteArray("\r\n") << "1:10 4:30";
+    QTest::newRow("a marked line deleted whole") << 3 << 6 << QByteArray() << "2:30";
+    QTest::newRow("lines joined below a marked line") << 4 << 6 << QByteArray() << "1:10 2:30";
+    QTest::newRow("lines joined above a marked line") << 1 << 3 << QByteArray() << "0:10 2:30";
+    QTest::newRow("a selection across marked lines") << 4 << 10 << QByteArray() << "1:10";
+    QTest::newRow("a marked line left empty") << 3 << 4 << QByteArray() << "3:30";
+    QTest::newRow("lines replaced below the marks")
+        << 12 << 15 << QByteArray("f\r\ng\r\n") << "1:10 3:30";
+}
+
+void tst_PlainTextBox::lineMarksFollowEdits() {
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, marks);
+    SetMarkedText();
+    box->ReplaceRange(std::size_t(start), std::size_t(end), bytes.toStdString());
+    QCOMPARE(Marks(), marks);
+}
+
+void tst_PlainTextBox::lineMarksFollowUndoAndRedo() {
+    SetMarkedText();
+    box->ReplaceRange(0, 0, "new\r\nlines\r\n");
+    QCOMPARE(Marks(), QStringLiteral("3:10 5:30"));
+    box->undo();
+    QCOMPARE(Marks(), QStringLiteral("1:10 3:30"));
+    box->redo();
+    QCOMPARE(Marks(), QStringLiteral("3:10 5:30"));
+    // Typing joins the lines b and c: b's mark stays, c had none.
+    box->SetSelection(box->Buffer().LineStart(4), box->Buffer().LineStart(4));
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(Marks(), QStringLiteral("3:10 4:30"));
+    box->undo();
+    QCOMPARE(Marks(), QStringLiteral("3:10 5:30"));
+    // A whole new text takes every mark away, and undoing it brings none back.
+    SetText("other\r\n");
+    QCOMPARE(Marks(), QString());
+    box->undo();
+    QCOMPARE(Marks(), QString());
+}
+
+void tst_PlainTextBox::lineMarksShowTheirColourAndToolTip() {
+    window->setToolTip(QStringLiteral("the window's own"));
+    SetMarkedText();
+    box->LineMarkColor = [](const TPlainTextBox::TLineMark &) { return QColor(Qt::red); };
+    box->LineMarkToolTip = [](const TPlainTextBox::TLineMark &mark) {
+        return QStringLiteral("mark %1").arg(mark.Value);
+    };
+    viewport()->repaint();
+    const QImage image = viewport()->grab().toImage();
+    // At the right of the rows, where no text is.
+    const auto colourOfRow = [&](int line) {
+        const int y = box->PointOf(box->Buffer().LineStart(line)).y() + box->RowHeight() / 2;
+        return image.pixelColor(image.width() - 3, y);
+    };
+    QCOMPARE(colourOfRow(1), QColor(Qt::red));
+    QCOMPARE(colourOfRow(3), QColor(Qt::red));
+    QCOMPARE(colourOfRow(2), viewport()->palette().color(QPalette::Base));
+
+    const auto toolTipAt = [&](int line) {
+        QToolTip::hideText();
+        // Hiding takes a moment.
+        if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+            return QStringLiteral("(a tooltip that does not go)");
+        const QPoint point = Inside(box->Buffer().LineStart(line));
+        QHelpEvent help(QEvent::ToolTip, point, viewport()->mapToGlobal(point));
+        QApplication::sendEvent(viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    QCOMPARE(toolTipAt(3), QStringLiteral("mark 30"));
+    QCOMPARE(toolTipAt(1), QStringLiteral("mark 10"));
+    // An unmarked line has the tooltip of whoever has one around the box.
+    QCOMPARE(toolTipAt(2), QStringLiteral("the window's own"));
+    QToolTip::hideText();
+}
+
+void tst_PlainTextBox::pastingAndDroppingAreSignalled() {
+    QSignalSpy pasted(box, &TPlainTextBox::TextPasted);
+    QApplication::clipboard()->setText(QStringLiteral("clip"));
+    QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(pasted.count(), 1);
+    QTest::keyClicks(box, "typed");
+    QCOMPARE(pasted.count(), 1);
+    QMimeData text;
+    text.setText("dropped");
+    QDragEnterEvent enter(Inside(0), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &enter);
+    QDropEvent drop(QPointF(Inside(0)), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport(), &drop);
+    QCOMPARE(pasted.count(), 2);
+    QVERIFY(box->Buffer().Text() == "droppedcliptyped");
 }
 
 QTEST_MAIN(tst_PlainTextBox)

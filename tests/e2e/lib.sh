@@ -133,6 +133,22 @@ copy_of() {
     clipboard | tr -d '\r'
 }
 
+# Whether a window of the program besides the main window is shown: the context menu.
+menu_is_shown() {
+    xdotool search --onlyvisible --class twinsift | grep -qv "^$wid\$"
+}
+
+# Right-clicks a list and picks the n-th entry of its context menu with the keyboard.
+menu_entry() {
+    local x=$1 y=$2 n=$3 i
+    xdotool mousemove --window "$wid" "$x" "$y" click 3
+    poll menu_is_shown || fail "no context menu came up at $x,$y"
+    for ((i = 0; i < n; i++)); do
+        xdotool key Down
+    done
+    xdotool key Return
+}
+
 caption_is() {
     [ "$(xdotool getwindowname "$wid")" = "$1" ]
 }
