@@ -132,8 +132,9 @@ void Report(benchmark::State &state, const TLists *lists, bool caseSensitive) {
         for (const TMissReport::TExplained &explained : report.Explained)
             nearMisses += explained.Reason == TMissReport::TReason::NearMiss;
     }
-    state.counters["unmatched"] = static_cast<double>(unmatched);
-    state.counters["nearMisses"] = static_cast<double>(nearMisses);
+    // A label, not counters: the CSV report wants the same counters in every benchmark.
+    state.SetLabel(std::to_string(unmatched) + " not found, " + std::to_string(nearMisses) +
+                   " near misses");
 }
 
 void Register(const TLists *lists) {
