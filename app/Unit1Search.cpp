@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <future>
-#include <optional>
 #include <string>
 
 namespace {
@@ -24,12 +23,16 @@ constexpr int ProgressStep = 10;
 // Writes what the search has done so far: the left list in one replacement and the log lines in
 // one insertion, so that neither control handles millions of small edits. The left list's new
 // text is put together on another thread while the log takes its lines; the left list itself
-// is neither drawn nor read meanwhile.
-void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log) {
+// is neither drawn nor read meanwhile. Work that reads the left list's text (as the search does)
+// may go on beside the log too: its future is waited for before that text changes.
+void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log,
+                 std::future<TMissReport> *reading = nullptr) {
     std::future<std::string> remaining;
     if (search.LeftChanged())
         remaining = std::async(std::launch::async, [&search] { return search.RemainingLeft(); });
     const auto replaceLeft = [&] {
+        if (reading && reading->valid())
+            reading->wait();
         if (remaining.valid())
             left.ReplaceUtf8(remaining.get());
     };
@@ -103,25 +106,27 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
         ApplySearch(search, left, log);
         throw;
     }
-    // Worked out before the left list changes: the search reads both lists as they were.
-    std::optional<TMissReport> misses;
-    if (form.ExplainMisses)
-        misses = ReportMisses(search);
     // The first summary lines join the deleted items: each addition to a long log costs time.
     AddLogLine(search, QStringLiteral("_____________________"));
     AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
-    ApplySearch(search, left, log);
+    // Worked out while the log takes its lines, and before the left list changes: the search
+    // reads both lists as they were.
+    std::future<TMissReport> misses;
+    if (form.ExplainMisses)
+        misses = std::async(std::launch::async, [&search] { return ReportMisses(search); });
+    ApplySearch(search, left, log, &misses);
     const qint64 elapsed = sinceStart.elapsed();
     log.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
             QStringLiteral("s"));
     form.lblInpLeft->setText(
         QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
-    if (misses) {
+    if (misses.valid()) {
+        TMissReport report = misses.get();
         // A run whose misses nearly match nothing logs no more than the summary.
-        const QString warning = NearMissWarning(*misses);
+        const QString warning = NearMissWarning(report);
         if (!warning.isEmpty())
             form.Log->AddWarn(warning);
-        form.RightMisses->Show(std::move(*misses));
+        form.RightMisses->Show(std::move(report));
     }
 }
 
