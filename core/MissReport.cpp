@@ -29,7 +29,8 @@ TBlock BlockAt(const TDuplicateSearch &search, std::size_t block) {
     const std::size_t end = std::min(search.RightItemsDone(), first + BlockItems);
     TBlock bits;
     for (std::size_t j = first; j < end; ++j) {
-        const std::uint64_t missed = !search.Deleted(j) & !IsEmptyItem(search.RightItems(), j);
+        const std::uint64_t missed =
+            std::uint64_t{!search.Deleted(j)} & std::uint64_t{!IsEmptyItem(search.RightItems(), j)};
         const std::uint64_t taken = search.Miss(j) == TDuplicateSearch::TMiss::EqualItemsTaken;
         bits.Missed |= missed << (j - first);
         bits.Taken |= (missed & taken) << (j - first);

@@ -1,7 +1,10 @@
-// Differential fuzzing of the duplicate search engine against the literal nested scan.
+// Differential fuzzing of the duplicate search engine against the literal nested scan, with the
+// report of the right items that deleted nothing and why.
 #include "core/ByteLines.h"
 #include "core/DuplicateSearch.h"
+#include "core/MissReport.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -29,6 +32,8 @@ struct Reference {
     std::string remaining;
     std::string removed;
     size_t removedCount = 0;
+    // The right items, not empty, that deleted nothing.
+    std::vector<std::uint32_t> unmatched;
 };
 
 Reference Scan(std::string_view left, std::string_view right, bool caseSensitive) {
@@ -38,8 +43,11 @@ Reference Scan(std::string_view left, std::string_view right, bool caseSensitive
     for (size_t i = 0; i < origin.size(); ++i)
         origin[i] = i;
     Reference result;
-    for (const auto r : SplitItems(right)) {
-        for (size_t i = 0; i < items.size(); ++i) {
+    const std::vector<std::string_view> rights = SplitItems(right);
+    for (size_t j = 0; j < rights.size(); ++j) {
+        const std::string_view r = rights[j];
+        bool found = false;
+        for (size_t i = 0; i < items.size() && !found; ++i) {
             if (!Equal(items[i], r, caseSensitive))
                 continue;
             if (!items[i].empty()) {
@@ -49,8 +57,10 @@ Reference Scan(std::string_view left, std::string_view right, bool caseSensitive
             }
             items.erase(items.begin() + i);
             origin.erase(origin.begin() + i);
-            break;
+            found = true;
         }
+        if (!found && !r.empty())
+            result.unmatched.push_back(std::uint32_t(j));
     }
     const bool lastHadNoBreak = !left.empty() && !EndsWithLineBreak(left);
     for (size_t i = 0; i < items.size(); ++i) {
@@ -80,5 +90,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (search.RemainingLeft() != expected.remaining || search.LogText() != expected.removed ||
         search.RemovedCount() != expected.removedCount)
         std::abort();
+
+    const TMissReport report = ReportMisses(search);
+    if (!std::equal(report.Unmatched.begin(), report.Unmatched.end(), expected.unmatched.begin(),
+                    expected.unmatched.end()))
+        std::abort();
+    const std::vector<std::string_view> lefts = SplitItems(left);
+    const std::vector<std::string_view> rights = SplitItems(right);
+    for (const TMissReport::TExplained &explained : report.Explained) {
+        if (explained.Left >= lefts.size() ||
+            !std::binary_search(expected.unmatched.begin(), expected.unmatched.end(),
+                                explained.Right))
+            std::abort();
+        // A taken item names a left item equal to it; a near miss one that is not.
+        const bool equal = Equal(lefts[explained.Left], rights[explained.Right], caseSensitive);
+        if (equal != (explained.Reason == TMissReport::TReason::EqualItemsTaken))
+            std::abort();
+    }
     return 0;
 }
