@@ -273,16 +273,17 @@ void TDuplicateSearch::Solve(bool compareTexts) {
     FTextsCompared = compareTexts;
 }
 
-bool TDuplicateSearch::Equal(std::string_view a, std::string_view b) const {
+bool TDuplicateSearch::Holds(std::size_t rightIndex, std::uint32_t outcome) const {
+    if (outcome == NotFound)
+        return true;
+    const std::string_view a = FRight.Item(rightIndex);
+    const std::string_view b = FLeft.Item(outcome & ~Taken);
     if (a.size() != b.size())
         return false;
-    return FFold ? EqualItems<true>(a.data(), a.data() + a.size(), b.data(), b.data() + b.size(),
-                                    a.size())
+    // The texts' own ends let the last bytes of an item be read as one word.
+    return FFold ? EqualItems<true>(a.data(), FRight.Data() + FRight.Text().size(), b.data(),
+                                    FLeft.Data() + FLeft.Text().size(), a.size())
                  : a == b;
-}
-
-bool TDuplicateSearch::Holds(std::size_t rightIndex, std::uint32_t outcome) const {
-    return outcome == NotFound || Equal(FRight.Item(rightIndex), FLeft.Item(outcome & ~Taken));
 }
 
 void TDuplicateSearch::Advance(std::size_t count) {

@@ -88,7 +88,6 @@ private:
     void Start();
     // Works out every outcome, from hashes alone or comparing texts as well.
     void Solve(bool compareTexts);
-    bool Equal(std::string_view a, std::string_view b) const;
     // Whether outcome, worked out from hashes, holds for the texts.
     bool Holds(std::size_t rightIndex, std::uint32_t outcome) const;
 
