@@ -7,6 +7,15 @@
 
 Q_DECLARE_METATYPE(TAlign)
 
+namespace {
+
+// A docked control's size across its side: the width of one docked left or right.
+int Thickness(TAlign side, const QWidget *widget) {
+    return side == alLeft || side == alRight ? widget->width() : widget->height();
+}
+
+} // namespace
+
 // The dock layout as the site that the splitter bar works through, and how it shares out a
 // parent that is too small for its docked controls.
 class tst_DockLayout : public QObject {
@@ -161,10 +170,7 @@ void tst_DockLayout::tooSmallParentKeepsLaterControlsInside() {
     QFETCH(int, barShown);
     Build(side);
     Resize(size);
-    const bool horizontal = side == alLeft || side == alRight;
-    const auto thickness = [horizontal](const QWidget *widget) {
-        return horizontal ? widget->width() : widget->height();
-    };
+    const auto thickness = [side](const QWidget *widget) { return Thickness(side, widget); };
     QCOMPARE(thickness(neighbour), neighbourShown);
     QCOMPARE(thickness(bar), barShown);
     QCOMPARE(thickness(fill), 0);
@@ -201,10 +207,7 @@ void tst_DockLayout::fillRoomNarrowsTheDockedControls() {
     Build(side);
     layout->SetFillRoom({250, 200});
     Resize(size);
-    const bool horizontal = side == alLeft || side == alRight;
-    const auto thickness = [horizontal](const QWidget *widget) {
-        return horizontal ? widget->width() : widget->height();
-    };
+    const auto thickness = [side](const QWidget *widget) { return Thickness(side, widget); };
     QCOMPARE(thickness(neighbour), neighbourShown);
     QCOMPARE(thickness(bar), barShown);
     QCOMPARE(thickness(fill), fillShown);
