@@ -31,8 +31,9 @@ seconds() { # time unit
     awk -v t="$1" -v u="$2" 'BEGIN { print t / (u == "ms" ? 1000 : u == "us" ? 1e6 : 1e9) }'
 }
 
-# Keeps the smaller of an array entry and a number (the entry may not be set yet).
 declare -A engine window plain peak undo redo awk_seconds notfound nearmisses
+
+# Keeps the smaller of an array entry and a number (the entry may not be set yet).
 keep_least() { # array key value
     local -n array="$1"
     if [ -z "${array[$2]:-}" ] || (($3 < array[$2])); then
