@@ -37,18 +37,23 @@ TMissMarks::TMissMarks(TVexilMemo &List)
     connect(&FList, &TPlainTextBox::TextPasted, this, &TMissMarks::Clear);
 }
 
-void TMissMarks::Show(TMissReport Report) {
-    TPlainTextBox::TLineMarks marks;
-    marks.reserve(Report.Unmatched.size());
+TPreparedMarks PrepareMarks(TMissReport Report) {
+    TPreparedMarks prepared;
+    prepared.Marks.reserve(Report.Unmatched.size());
     auto explained = Report.Explained.begin();
     for (const std::uint32_t item : Report.Unmatched) {
         int value = NothingNear;
         if (explained != Report.Explained.end() && explained->Right == item)
             value = static_cast<int>(explained++ - Report.Explained.begin());
-        marks.push_back({static_cast<int>(item), value});
+        prepared.Marks.push_back({static_cast<int>(item), value});
     }
-    FExplained = std::move(Report.Explained);
-    FList.SetLineMarks(std::move(marks));
+    prepared.Explained = std::move(Report.Explained);
+    return prepared;
+}
+
+void TMissMarks::Show(TPreparedMarks Prepared) {
+    FExplained = std::move(Prepared.Explained);
+    FList.SetLineMarks(std::move(Prepared.Marks));
 }
 
 void TMissMarks::Clear() {

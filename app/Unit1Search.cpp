@@ -6,6 +6,7 @@
 #include "controls/VexilLog.h"
 #include "controls/VexilMemo.h"
 #include "core/DuplicateSearch.h"
+#include "core/EarlyNearMisses.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <future>
+#include <optional>
 #include <string>
 
 namespace {
@@ -20,13 +22,27 @@ namespace {
 // Right items between two progress steps.
 constexpr int ProgressStep = 10;
 
+// What the window shows of the right items a run did not find, made ready on another thread.
+struct TMissesShown {
+    QString Warning;
+    TPreparedMarks Marks;
+};
+
+TMissesShown ExplainMisses(const TDuplicateSearch &search, TEarlyNearMisses &early) {
+    TMissReport report = ReportMisses(search, early);
+    TMissesShown shown;
+    shown.Warning = NearMissWarning(report);
+    shown.Marks = PrepareMarks(std::move(report));
+    return shown;
+}
+
 // Writes what the search has done so far: the left list in one replacement and the log lines in
 // one insertion, so that neither control handles millions of small edits. The left list's new
 // text is put together on another thread while the log takes its lines; the left list itself
 // is neither drawn nor read meanwhile. Work that reads the left list's text (as the search does)
 // may go on beside the log too: its future is waited for before that text changes.
 void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log,
-                 std::future<TMissReport> *reading = nullptr) {
+                 std::future<TMissesShown> *reading = nullptr) {
     std::future<std::string> remaining;
     if (search.LeftChanged())
         remaining = std::async(std::launch::async, [&search] { return search.RemainingLeft(); });
@@ -94,6 +110,14 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
     const TLineList &right = form.lboxRight->Lines();
     TDuplicateSearch search(left.Utf8(), left.LineBreaks(), right.Utf8(), right.LineBreaks(),
                             caseSensitive);
+    // The near misses of the items nothing equals are looked for beside the steps, on the core
+    // they leave idle.
+    std::optional<TEarlyNearMisses> early;
+    std::future<void> looking;
+    if (form.ExplainMisses) {
+        early.emplace(search);
+        looking = std::async(std::launch::async, [&early] { early->Find(); });
+    }
     TProgressPace pace(form.SearchProgressInterval);
     try {
         for (int j = 0; !search.Finished(); j += ProgressStep) {
@@ -102,7 +126,10 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
             search.Advance(ProgressStep);
         }
     } catch (...) {
-        // What was deleted and logged before the error stays deleted and logged.
+        // What was deleted and logged before the error stays deleted and logged; the look for
+        // near misses reads the left list until it ends.
+        if (looking.valid())
+            looking.wait();
         ApplySearch(search, left, log);
         throw;
     }
@@ -111,9 +138,12 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
     AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
     // Worked out while the log takes its lines, and before the left list changes: the search
     // reads both lists as they were.
-    std::future<TMissReport> misses;
-    if (form.ExplainMisses)
-        misses = std::async(std::launch::async, [&search] { return ReportMisses(search); });
+    std::future<TMissesShown> misses;
+    if (early)
+        misses = std::async(std::launch::async, [&] {
+            looking.get();
+            return ExplainMisses(search, *early);
+        });
     ApplySearch(search, left, log, &misses);
     const qint64 elapsed = sinceStart.elapsed();
     log.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
@@ -121,12 +151,11 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
     form.lblInpLeft->setText(
         QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
     if (misses.valid()) {
-        TMissReport report = misses.get();
+        TMissesShown shown = misses.get();
         // A run whose misses nearly match nothing logs no more than the summary.
-        const QString warning = NearMissWarning(report);
-        if (!warning.isEmpty())
-            form.Log->AddWarn(warning);
-        form.RightMisses->Show(std::move(report));
+        if (!shown.Warning.isEmpty())
+            form.Log->AddWarn(shown.Warning);
+        form.RightMisses->Show(std::move(shown.Marks));
     }
 }
 

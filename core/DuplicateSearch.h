@@ -54,6 +54,9 @@ public:
     TMiss Miss(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] == NotFound ? TMiss::NoEqualItem : TMiss::EqualItemsTaken;
     }
+    // Whether no left item equals a right item, known before the item's turn comes: comparing
+    // texts can deny an equality that hashes gave, never make one. Not while Advance runs.
+    bool NoEqualItem(std::size_t rightIndex) const { return FOutcomes[rightIndex] == NotFound; }
     // For a right item whose equal left items were all taken before it: the last of them.
     std::size_t LastEqualLeftItem(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] & ~Taken;

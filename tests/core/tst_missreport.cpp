@@ -1,9 +1,11 @@
 #include "core/DuplicateSearch.h"
+#include "core/EarlyNearMisses.h"
 #include "core/MissReport.h"
 
 #include <QStringList>
 #include <QtTest>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -44,10 +46,20 @@ QList<int> Unmatched(const TMissReport &report) {
     return items;
 }
 
-TMissReport ReportOf(const std::string &left, const std::string &right, bool caseSensitive) {
-    TDuplicateSearch search(left, right, caseSensitive);
+// The window looks for the near misses of the items nothing equals before the run processes its
+// items (early); the command line only once it has.
+enum class TLook { AfterTheRun, Early };
+
+TMissReport ReportOf(const std::string &left, const std::string &right, bool caseSensitive,
+                     TLook look = TLook::AfterTheRun, std::uint64_t hashBits = ~std::uint64_t{0}) {
+    TDuplicateSearch search(left, right, caseSensitive, hashBits);
+    std::optional<TEarlyNearMisses> early;
+    if (look == TLook::Early) {
+        early.emplace(search);
+        early->Find();
+    }
     search.Advance(SIZE_MAX);
-    return ReportMisses(search);
+    return early ? ReportMisses(search, *early) : ReportMisses(search);
 }
 
 } // namespace
@@ -60,6 +72,10 @@ class TestMissReport : public QObject {
 private slots:
     void explainsMisses_data();
     void explainsMisses();
+    void earlyLookGivesTheSameReport_data() { explainsMisses_data(); }
+    void earlyLookGivesTheSameReport();
+    void earlyLookWhenTextsDenyHashedAnswers_data();
+    void earlyLookWhenTextsDenyHashedAnswers();
     void everyBlankAndInvisibleCharacterAtEitherEnd_data();
     void everyBlankAndInvisibleCharacterAtEitherEnd();
     void bytesThatAreNotUtf8NearlyMatchNothing();
@@ -184,6 +200,39 @@ void TestMissReport::explainsMisses() {
     QCOMPARE(Explanations(report), explained);
 }
 
+void TestMissReport::earlyLookGivesTheSameReport() {
+    QFETCH(QString, left);
+    QFETCH(QString, right);
+    QFETCH(bool, caseSensitive);
+    QFETCH(QList<int>, unmatched);
+    QFETCH(QStringList, explained);
+    const TMissReport report = ReportOf(Utf8Of(left), Utf8Of(right), caseSensitive, TLook::Early);
+    QCOMPARE(Unmatched(report), unmatched);
+    QCOMPARE(Explanations(report), explained);
+}
+
+void TestMissReport::earlyLookWhenTextsDenyHashedAnswers_data() {
+    QTest::addColumn<quint64>("hashBits");
+    QTest::newRow("full hashes") << ~quint64(0);
+    QTest::newRow("one hash for all") << quint64(0);
+    QTest::newRow("hashes of 1 bit") << quint64(1);
+    QTest::newRow("hashes of 2 bits") << quint64(3);
+}
+
+// With hashes shared, the run finds most items equal to some left item by their hashes, until
+// the texts deny it: the early look then missed them, and the report must look them up.
+void TestMissReport::earlyLookWhenTextsDenyHashedAnswers() {
+    QFETCH(quint64, hashBits);
+    const std::string left = "bob\nALICE\ncarol\n alice\nBOB\nx\n";
+    const std::string right = "dave\nalice\nBob\nbob\nbob\nx\n carol\n";
+    const QStringList expected = {"1:1:case", "2:0:case", "4:0:taken", "6:2:ends"};
+    for (const TLook look : {TLook::AfterTheRun, TLook::Early}) {
+        const TMissReport report = ReportOf(left, right, true, look, hashBits);
+        QCOMPARE(Unmatched(report), (QList<int>{0, 1, 2, 4, 6}));
+        QCOMPARE(Explanations(report), expected);
+    }
+}
+
 void TestMissReport::everyBlankAndInvisibleCharacterAtEitherEnd_data() {
     QTest::addColumn<QString>("character");
     QTest::addColumn<bool>("trimmed");
@@ -257,14 +306,18 @@ void TestMissReport::keysSharingAHashAreToldApart() {
 
 void TestMissReport::largeListsOnSeveralThreads_data() {
     QTest::addColumn<bool>("caseSensitive");
-    QTest::newRow("case sensitive") << true;
-    QTest::newRow("case insensitive") << false;
+    QTest::addColumn<TLook>("look");
+    QTest::newRow("case sensitive") << true << TLook::AfterTheRun;
+    QTest::newRow("case insensitive") << false << TLook::AfterTheRun;
+    QTest::newRow("case sensitive, early") << true << TLook::Early;
+    QTest::newRow("case insensitive, early") << false << TLook::Early;
 }
 
 // Enough items to be worked on by several threads: near misses planted at known places, some
 // of them where a thread's share of either list ends, are found with the topmost left item.
 void TestMissReport::largeListsOnSeveralThreads() {
     QFETCH(bool, caseSensitive);
+    QFETCH(TLook, look);
     constexpr int Count = 450000;
     const auto item = [](int n) { return "item" + std::to_string(n) + "@example.com"; };
     std::vector<std::string> left;
@@ -300,7 +353,7 @@ void TestMissReport::largeListsOnSeveralThreads() {
         return joined;
     };
 
-    const TMissReport report = ReportOf(text(left), text(right), caseSensitive);
+    const TMissReport report = ReportOf(text(left), text(right), caseSensitive, look);
     QCOMPARE(report.Unmatched.size(), std::size_t{Count});
     QStringList expected;
     for (const TPlant &plant : plants)
