@@ -74,7 +74,7 @@ private slots:
     void explainsMisses();
     void earlyLookGivesTheSameReport_data() { explainsMisses_data(); }
     void earlyLookGivesTheSameReport();
-    void earlyLookWhenTextsDenyHashedAnswers_data();
+    void earlyLookWhenTextsDenyHashedAnswers_data() { keysSharingAHashAreToldApart_data(); }
     void earlyLookWhenTextsDenyHashedAnswers();
     void everyBlankAndInvisibleCharacterAtEitherEnd_data();
     void everyBlankAndInvisibleCharacterAtEitherEnd();
@@ -83,6 +83,10 @@ private slots:
     void keysSharingAHashAreToldApart();
     void largeListsOnSeveralThreads_data();
     void largeListsOnSeveralThreads();
+
+private:
+    // Runs a row of explainsMisses' table.
+    void CheckExplanations(TLook look);
 };
 
 void TestMissReport::explainsMisses_data() {
@@ -189,34 +193,23 @@ void TestMissReport::explainsMisses_data() {
                                               << QStringList{"0:0:case", "1:1:case", "2:2:ends"};
 }
 
-void TestMissReport::explainsMisses() {
+void TestMissReport::CheckExplanations(TLook look) {
     QFETCH(QString, left);
     QFETCH(QString, right);
     QFETCH(bool, caseSensitive);
     QFETCH(QList<int>, unmatched);
     QFETCH(QStringList, explained);
-    const TMissReport report = ReportOf(Utf8Of(left), Utf8Of(right), caseSensitive);
+    const TMissReport report = ReportOf(Utf8Of(left), Utf8Of(right), caseSensitive, look);
     QCOMPARE(Unmatched(report), unmatched);
     QCOMPARE(Explanations(report), explained);
+}
+
+void TestMissReport::explainsMisses() {
+    CheckExplanations(TLook::AfterTheRun);
 }
 
 void TestMissReport::earlyLookGivesTheSameReport() {
-    QFETCH(QString, left);
-    QFETCH(QString, right);
-    QFETCH(bool, caseSensitive);
-    QFETCH(QList<int>, unmatched);
-    QFETCH(QStringList, explained);
-    const TMissReport report = ReportOf(Utf8Of(left), Utf8Of(right), caseSensitive, TLook::Early);
-    QCOMPARE(Unmatched(report), unmatched);
-    QCOMPARE(Explanations(report), explained);
-}
-
-void TestMissReport::earlyLookWhenTextsDenyHashedAnswers_data() {
-    QTest::addColumn<quint64>("hashBits");
-    QTest::newRow("full hashes") << ~quint64(0);
-    QTest::newRow("one hash for all") << quint64(0);
-    QTest::newRow("hashes of 1 bit") << quint64(1);
-    QTest::newRow("hashes of 2 bits") << quint64(3);
+    CheckExplanations(TLook::Early);
 }
 
 // With hashes shared, the run finds most items equal to some left item by their hashes, until
@@ -289,6 +282,7 @@ void TestMissReport::keysSharingAHashAreToldApart_data() {
     QTest::newRow("full hashes") << ~quint64(0);
     QTest::newRow("one hash for all") << quint64(0);
     QTest::newRow("hashes of 1 bit") << quint64(1);
+    QTest::newRow("hashes of 2 bits") << quint64(3);
 }
 
 // Every key of these lists may share one hash: only the texts tell them apart.
