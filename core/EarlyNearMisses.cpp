@@ -6,6 +6,13 @@
 #include <bit>
 #include <utility>
 
+namespace {
+
+// Near misses and explanations are kept in the order of their right items.
+constexpr auto ByRight = [](const auto &a, const auto &b) { return a.Right < b.Right; };
+
+} // namespace
+
 TEarlyNearMisses::TEarlyNearMisses(const TDuplicateSearch &search)
     : FSearch(search)
     , FNoted((search.RightCount() + 63) / 64, 0) {
@@ -26,8 +33,6 @@ TEarlyNearMisses::TEarlyNearMisses(const TDuplicateSearch &search)
 }
 
 void TEarlyNearMisses::Find() {
-    if (FFound)
-        return;
     std::vector<std::uint32_t> items;
     for (std::size_t word = 0; word < FNoted.size(); ++word)
         for (std::uint64_t bits = FNoted[word]; bits != 0; bits &= bits - 1)
@@ -35,11 +40,9 @@ void TEarlyNearMisses::Find() {
                 word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     FNear =
         FindNearMisses(FSearch.LeftItems(), FSearch.RightItems(), items, FSearch.CaseSensitive());
-    FFound = true;
 }
 
 TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early) {
-    early.Find();
     TMissReport report = ReportMisses(search, false);
     // So far the explanations are the misses whose equal items were taken. The other misses
     // not noted early are those whose hashed answer the texts denied: rare, and looked up now.
@@ -56,8 +59,7 @@ TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early
         const std::vector<TNearMiss> more =
             FindNearMisses(search.LeftItems(), search.RightItems(), others, search.CaseSensitive());
         std::vector<TNearMiss> all(near.size() + more.size());
-        std::merge(near.begin(), near.end(), more.begin(), more.end(), all.begin(),
-                   [](const TNearMiss &a, const TNearMiss &b) { return a.Right < b.Right; });
+        std::merge(near.begin(), near.end(), more.begin(), more.end(), all.begin(), ByRight);
         near = std::move(all);
     }
     if (near.empty())
@@ -68,10 +70,7 @@ TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early
         nearly.push_back({miss.Right, miss.Left, TMissReport::TReason::NearMiss, miss.Kinds});
     THugeVector<TMissReport::TExplained> explained(report.Explained.size() + nearly.size());
     std::merge(report.Explained.begin(), report.Explained.end(), nearly.begin(), nearly.end(),
-               explained.begin(),
-               [](const TMissReport::TExplained &a, const TMissReport::TExplained &b) {
-                   return a.Right < b.Right;
-               });
+               explained.begin(), ByRight);
     report.Explained = std::move(explained);
     return report;
 }

@@ -19,8 +19,8 @@ public:
     TEarlyNearMisses(const TEarlyNearMisses &) = delete;
     TEarlyNearMisses &operator=(const TEarlyNearMisses &) = delete;
 
-    // Looks for their near misses. It reads only the lists, never what the search has done, so
-    // another thread may run it beside Advance.
+    // Looks for their near misses, once. It reads only the lists, never what the search has
+    // done, so another thread may run it beside Advance.
     void Find();
 
 private:
@@ -32,10 +32,9 @@ private:
     const TDuplicateSearch &FSearch;
     // One bit per right item, set when no left item equals it.
     std::vector<std::uint64_t> FNoted;
-    bool FFound = false;
     std::vector<TNearMiss> FNear;
 };
 
 // The report of a search that has processed every right item, taking over the near misses that
-// early found (looking for them first if it has not).
+// early found: its Find must have returned.
 TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early);
