@@ -28,7 +28,7 @@ struct TMissesShown {
     TPreparedMarks Marks;
 };
 
-TMissesShown ExplainMisses(const TDuplicateSearch &search, TEarlyNearMisses &early) {
+TMissesShown ExplainMisses(const TDuplicateSearch &search, const TEarlyNearMisses &early) {
     TMissReport report = ReportMisses(search, early);
     TMissesShown shown;
     shown.Warning = NearMissWarning(report);

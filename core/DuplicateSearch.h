@@ -51,12 +51,11 @@ public:
     // Whether a right item already processed deleted a left item, and if not, why: no left item
     // equals it, or every equal one was taken by right items before it.
     bool Deleted(std::size_t rightIndex) const { return FOutcomes[rightIndex] < Taken; }
+    // NoEqualItem is known before the item's turn comes too (not while Advance runs): comparing
+    // texts can deny an equality that hashes gave, never make one.
     TMiss Miss(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] == NotFound ? TMiss::NoEqualItem : TMiss::EqualItemsTaken;
     }
-    // Whether no left item equals a right item, known before the item's turn comes: comparing
-    // texts can deny an equality that hashes gave, never make one. Not while Advance runs.
-    bool NoEqualItem(std::size_t rightIndex) const { return FOutcomes[rightIndex] == NotFound; }
     // For a right item whose equal left items were all taken before it: the last of them.
     std::size_t LastEqualLeftItem(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] & ~Taken;

@@ -1,17 +1,9 @@
 #include "core/EarlyNearMisses.h"
 
+#include "core/BitWords.h"
 #include "core/WorkThreads.h"
 
 #include <algorithm>
-#include <bit>
-#include <utility>
-
-namespace {
-
-// Near misses and explanations are kept in the order of their right items.
-constexpr auto ByRight = [](const auto &a, const auto &b) { return a.Right < b.Right; };
-
-} // namespace
 
 TEarlyNearMisses::TEarlyNearMisses(const TDuplicateSearch &search)
     : FSearch(search)
@@ -26,7 +18,8 @@ TEarlyNearMisses::TEarlyNearMisses(const TDuplicateSearch &search)
             const std::size_t end = std::min(count, first + 64);
             std::uint64_t bits = 0;
             for (std::size_t j = first; j < end; ++j)
-                bits |= std::uint64_t{search.NoEqualItem(j)} << (j - first);
+                bits |= std::uint64_t{search.Miss(j) == TDuplicateSearch::TMiss::NoEqualItem}
+                        << (j - first);
             FNoted[word] = bits;
         }
     });
@@ -35,14 +28,12 @@ TEarlyNearMisses::TEarlyNearMisses(const TDuplicateSearch &search)
 void TEarlyNearMisses::Find() {
     std::vector<std::uint32_t> items;
     for (std::size_t word = 0; word < FNoted.size(); ++word)
-        for (std::uint64_t bits = FNoted[word]; bits != 0; bits &= bits - 1)
-            items.push_back(static_cast<std::uint32_t>(
-                word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        ForEachBit(FNoted[word], word * 64, [&](std::uint32_t j) { items.push_back(j); });
     FNear =
         FindNearMisses(FSearch.LeftItems(), FSearch.RightItems(), items, FSearch.CaseSensitive());
 }
 
-TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early) {
+TMissReport ReportMisses(const TDuplicateSearch &search, const TEarlyNearMisses &early) {
     TMissReport report = ReportMisses(search, false);
     // So far the explanations are the misses whose equal items were taken. The other misses
     // not noted early are those whose hashed answer the texts denied: rare, and looked up now.
@@ -54,23 +45,9 @@ TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early
         else if (!early.Noted(j))
             others.push_back(j);
     }
-    std::vector<TNearMiss> near = std::move(early.FNear);
-    if (!others.empty()) {
-        const std::vector<TNearMiss> more =
-            FindNearMisses(search.LeftItems(), search.RightItems(), others, search.CaseSensitive());
-        std::vector<TNearMiss> all(near.size() + more.size());
-        std::merge(near.begin(), near.end(), more.begin(), more.end(), all.begin(), ByRight);
-        near = std::move(all);
-    }
-    if (near.empty())
-        return report;
-    THugeVector<TMissReport::TExplained> nearly;
-    nearly.reserve(near.size());
-    for (const TNearMiss &miss : near)
-        nearly.push_back({miss.Right, miss.Left, TMissReport::TReason::NearMiss, miss.Kinds});
-    THugeVector<TMissReport::TExplained> explained(report.Explained.size() + nearly.size());
-    std::merge(report.Explained.begin(), report.Explained.end(), nearly.begin(), nearly.end(),
-               explained.begin(), ByRight);
-    report.Explained = std::move(explained);
+    ExplainNearMisses(report, early.FNear);
+    if (!others.empty())
+        ExplainNearMisses(report, FindNearMisses(search.LeftItems(), search.RightItems(), others,
+                                                 search.CaseSensitive()));
     return report;
 }

@@ -24,7 +24,7 @@ public:
     void Find();
 
 private:
-    friend TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early);
+    friend TMissReport ReportMisses(const TDuplicateSearch &search, const TEarlyNearMisses &early);
     bool Noted(std::size_t rightIndex) const {
         return (FNoted[rightIndex / 64] >> (rightIndex % 64)) & 1;
     }
@@ -35,6 +35,6 @@ private:
     std::vector<TNearMiss> FNear;
 };
 
-// The report of a search that has processed every right item, taking over the near misses that
-// early found: its Find must have returned.
-TMissReport ReportMisses(const TDuplicateSearch &search, TEarlyNearMisses &early);
+// The report of a search that has processed every right item, with the near misses that early
+// found: its Find must have returned.
+TMissReport ReportMisses(const TDuplicateSearch &search, const TEarlyNearMisses &early);

@@ -1,5 +1,6 @@
 #include "core/MissReport.h"
 
+#include "core/BitWords.h"
 #include "core/WorkThreads.h"
 
 #include <algorithm>
@@ -36,12 +37,6 @@ TBlock BlockAt(const TDuplicateSearch &search, std::size_t block) {
         bits.Taken |= (missed & taken) << (j - first);
     }
     return bits;
-}
-
-// Calls each(index) for every bit set in bits, from the lowest.
-template <typename Each> void ForEachBit(std::uint64_t bits, std::size_t first, Each &&each) {
-    for (; bits != 0; bits &= bits - 1)
-        each(static_cast<std::uint32_t>(first + static_cast<std::size_t>(std::countr_zero(bits))));
 }
 
 } // namespace
@@ -97,19 +92,23 @@ TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses) {
                    : std::vector<TNearMiss>();
     for (std::uint32_t &j : report.Unmatched)
         j &= ~PassedOver;
+    ExplainNearMisses(report, near);
+    return report;
+}
+
+void ExplainNearMisses(TMissReport &report, const std::vector<TNearMiss> &near) {
     if (near.empty())
-        return report;
+        return;
     // Both are in the order of the right items.
-    THugeVector<TMissReport::TExplained> equalTaken = std::move(report.Explained);
+    THugeVector<TMissReport::TExplained> explained = std::move(report.Explained);
     report.Explained.clear();
-    report.Explained.reserve(equalTaken.size() + near.size());
-    auto t = equalTaken.begin();
+    report.Explained.reserve(explained.size() + near.size());
+    auto e = explained.begin();
     for (const TNearMiss &miss : near) {
-        for (; t != equalTaken.end() && t->Right < miss.Right; ++t)
-            report.Explained.push_back(*t);
+        for (; e != explained.end() && e->Right < miss.Right; ++e)
+            report.Explained.push_back(*e);
         report.Explained.push_back(
             {miss.Right, miss.Left, TMissReport::TReason::NearMiss, miss.Kinds});
     }
-    report.Explained.insert(report.Explained.end(), t, equalTaken.end());
-    return report;
+    report.Explained.insert(report.Explained.end(), e, explained.end());
 }

@@ -5,6 +5,7 @@
 #include "core/NearMisses.h"
 
 #include <cstdint>
+#include <vector>
 
 // What a run of "Find duplicates" tells of the right items that deleted nothing.
 struct TMissReport {
@@ -32,3 +33,7 @@ struct TMissReport {
 // The report of a search that has processed every right item; without nearMisses, only the
 // misses whose equal left items were all taken are explained.
 TMissReport ReportMisses(const TDuplicateSearch &search, bool nearMisses = true);
+
+// Adds near misses of right items that report leaves unexplained (in the order of the right
+// items) to its explanations.
+void ExplainNearMisses(TMissReport &report, const std::vector<TNearMiss> &near);
