@@ -1,6 +1,6 @@
 #include "app/LogFollower.h"
 
-#include "controls/VexilLog.h"
+#include "controls/log/VexilLog.h"
 
 #include <QScrollBar>
 

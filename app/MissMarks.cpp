@@ -1,6 +1,6 @@
 #include "app/MissMarks.h"
 
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/MessageTexts.h"
 #include "core/TextItems.h"
 

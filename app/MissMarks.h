@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/PlainTextBox.h"
+#include "controls/memo/PlainTextBox.h"
 #include "core/MissReport.h"
 
 #include <QObject>

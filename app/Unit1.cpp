@@ -8,8 +8,8 @@
 #include "app/MissMarks.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 #include "controls/VexilSplitter.h"
 #include "util/MessageBoxes.h"
 

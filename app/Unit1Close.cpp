@@ -5,7 +5,7 @@
 #include "app/HandlerGuard.h"
 #include "app/SaveQuestion.h"
 #include "app/Unit1.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <QAction>
 #include <QCloseEvent>

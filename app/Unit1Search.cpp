@@ -3,8 +3,8 @@
 #include "app/MissMarks.h"
 #include "app/SearchUtils.h"
 #include "app/Unit1.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/DuplicateSearch.h"
 #include "core/EarlyNearMisses.h"
 

@@ -9,8 +9,8 @@
 
 #include "SearchBenchData.h"
 #include "app/Unit1.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -8,7 +8,7 @@
 // writes the generated list, so that other tools can be timed on the same file.
 
 #include "bench/BenchStatistics.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/LineOperations.h"
 
 #include <benchmark/benchmark.h>

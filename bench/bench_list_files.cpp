@@ -6,8 +6,8 @@
 
 #include "app/FileDialogs.h"
 #include "app/Unit1.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

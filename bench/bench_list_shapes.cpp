@@ -6,7 +6,7 @@
 // "run" prints: <engine ms> <command ms> <items after>
 
 #include "SearchBenchData.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/LineOperations.h"
 
 #include <QApplication>

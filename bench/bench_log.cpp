@@ -6,7 +6,7 @@
 // Usage: bench_log [benchmark flags]
 
 #include "bench/BenchStatistics.h"
-#include "controls/RamLog.h"
+#include "controls/log/RamLog.h"
 #include "core/TaggedLog.h"
 
 #include <benchmark/benchmark.h>

@@ -7,7 +7,7 @@
 // Prints: <ms to take the text and draw> <MB the component keeps> <lines>
 
 #include "SearchBenchData.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <Qsci/qsciscintilla.h>
 

@@ -8,7 +8,7 @@
 
 #include "BenchStatistics.h"
 #include "SearchBenchData.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/ByteView.h"
 #include "core/TextSearch.h"
 

@@ -1,7 +1,7 @@
 // Arbitrary text taken into the in-memory log (AssignData and writing Data), replayed into a log
 // view, merged, filtered and exported: nothing may crash or hang, and Data read back after
 // AssignData must give the lines taken in.
-#include "controls/RamLog.h"
+#include "controls/log/RamLog.h"
 #include "core/Exception.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "app/MissMarks.h"
 #include "app/Unit1.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/Color.h"
 #include "core/FileName.h"
 

@@ -1,7 +1,7 @@
 #include "app/FileDialogs.h"
 #include "app/SaveQuestion.h"
 #include "app/Unit1.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
 #include "util/MessageBoxes.h"
 

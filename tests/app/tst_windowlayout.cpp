@@ -1,8 +1,8 @@
 #include "app/Panel.h"
 #include "app/Unit1.h"
 #include "controls/InternetLabel.h"
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 #include "controls/VexilSplitter.h"
 #include "util/MessageBoxes.h"
 

@@ -4,7 +4,7 @@
 #include "app/SaveQuestion.h"
 #include "app/ScreenFit.h"
 #include "app/Unit1.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
 #include "util/MessageBoxes.h"
 

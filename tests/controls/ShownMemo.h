@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <QVBoxLayout>
 #include <QtTest>

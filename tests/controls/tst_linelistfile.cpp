@@ -1,5 +1,5 @@
-#include "controls/LineList.h"
-#include "controls/VexilMemo.h"
+#include "controls/memo/LineList.h"
+#include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
 #include "tests/TestHelpers.h"
 

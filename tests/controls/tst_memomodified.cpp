@@ -1,4 +1,4 @@
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
 
 #include <QApplication>

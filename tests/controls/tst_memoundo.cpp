@@ -1,5 +1,5 @@
-#include "controls/VexilLog.h"
-#include "controls/VexilMemo.h"
+#include "controls/log/VexilLog.h"
+#include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "controls/PlainTextBox.h"
+#include "controls/memo/PlainTextBox.h"
 
 #include <QApplication>
 #include <QClipboard>

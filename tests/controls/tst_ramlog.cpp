@@ -1,4 +1,4 @@
-#include "controls/RamLog.h"
+#include "controls/log/RamLog.h"
 #include "core/Exception.h"
 #include "tests/FileTestHelpers.h"
 #include "tests/TestHelpers.h"

@@ -1,4 +1,4 @@
-#include "controls/VexilLog.h"
+#include "controls/log/VexilLog.h"
 #include "core/Exception.h"
 #include "tests/FileTestHelpers.h"
 #include "tests/TestHelpers.h"

@@ -1,6 +1,6 @@
-#include "controls/RamLog.h"
+#include "controls/log/RamLog.h"
 
-#include "controls/LogKinds.h"
+#include "controls/log/LogKinds.h"
 #include "core/Exception.h"
 #include "util/Clipboard.h"
 #include "util/FileHelpers.h"

@@ -1,6 +1,6 @@
 // Reading a file into a line list and writing a line list to a file, in the file's own format.
 
-#include "controls/LineList.h"
+#include "controls/memo/LineList.h"
 
 #include "core/ByteView.h"
 #include "core/WholeFile.h"

@@ -1,6 +1,6 @@
-#include "controls/LineList.h"
+#include "controls/memo/LineList.h"
 
-#include "controls/PlainTextBox.h"
+#include "controls/memo/PlainTextBox.h"
 #include "core/DocumentText.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/VexilRichEdit.h"
+#include "controls/log/VexilRichEdit.h"
 
 // The log pane: one line per message, coloured by the kind of message. Messages below the
 // Verbosity level are dropped; the current time may go in front of each line, and every line

@@ -1,6 +1,6 @@
-#include "controls/VexilRichEdit.h"
+#include "controls/log/VexilRichEdit.h"
 
-#include "controls/StyledText.h"
+#include "controls/log/StyledText.h"
 #include "core/Exception.h"
 #include "util/TextUtils.h"
 

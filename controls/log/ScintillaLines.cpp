@@ -1,4 +1,4 @@
-#include "controls/ScintillaLines.h"
+#include "controls/log/ScintillaLines.h"
 
 #include "core/DocumentText.h"
 

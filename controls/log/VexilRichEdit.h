@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/PlainScintilla.h"
-#include "controls/RichEditLooks.h"
+#include "controls/log/PlainScintilla.h"
+#include "controls/log/RichEditLooks.h"
 #include "core/RtfWriter.h"
 
 #include <functional>

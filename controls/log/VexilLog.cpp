@@ -1,7 +1,7 @@
-#include "controls/VexilLog.h"
+#include "controls/log/VexilLog.h"
 
-#include "controls/LogKinds.h"
-#include "controls/RamLog.h"
+#include "controls/log/LogKinds.h"
+#include "controls/log/RamLog.h"
 #include "core/Exception.h"
 #include "core/WholeFile.h"
 #include "util/DateTimeText.h"

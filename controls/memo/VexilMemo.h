@@ -1,7 +1,7 @@
 #pragma once
 
-#include "controls/LineList.h"
-#include "controls/PlainTextBox.h"
+#include "controls/memo/LineList.h"
+#include "controls/memo/PlainTextBox.h"
 #include "core/Utf8Positions.h"
 
 #include <QFlags>

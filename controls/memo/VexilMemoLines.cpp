@@ -2,7 +2,7 @@
 // bytes by the engine in LineOperations; the control is read once and, when something changed,
 // replaced once, so it never redraws per item.
 
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 #include "core/LineOperations.h"
 
 #include <QCollator>

@@ -2,7 +2,7 @@
 // of the selection, folding a-z as it compares, so that a call costs the distance to the next
 // match and stepping through every match of a long list stays linear.
 
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include "core/TextNavigation.h"
 #include "core/TextSearch.h"

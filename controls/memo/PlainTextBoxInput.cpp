@@ -1,7 +1,7 @@
 // What the user does to the box: the keys of a plain text box, the mouse, the wheel, input
 // methods, the context menu and text dropped onto it.
 
-#include "controls/PlainTextBox.h"
+#include "controls/memo/PlainTextBox.h"
 
 #include "controls/FocusKeys.h"
 

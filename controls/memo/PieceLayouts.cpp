@@ -1,4 +1,4 @@
-#include "controls/PieceLayouts.h"
+#include "controls/memo/PieceLayouts.h"
 
 #include "core/ByteFold.h"
 #include "core/Utf8.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/VexilLog.h"
+#include "controls/log/VexilLog.h"
 #include "core/TaggedLog.h"
 
 #include <QObject>

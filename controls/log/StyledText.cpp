@@ -1,4 +1,4 @@
-#include "controls/StyledText.h"
+#include "controls/log/StyledText.h"
 
 #include <Qsci/qsciscintilla.h>
 

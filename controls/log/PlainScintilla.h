@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/ScintillaLines.h"
+#include "controls/log/ScintillaLines.h"
 
 #include <Qsci/qsciscintilla.h>
 

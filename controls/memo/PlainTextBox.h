@@ -1,6 +1,6 @@
 #pragma once
 
-#include "controls/PieceLayouts.h"
+#include "controls/memo/PieceLayouts.h"
 #include "core/EditHistory.h"
 #include "core/HugePages.h"
 #include "core/LinePieces.h"

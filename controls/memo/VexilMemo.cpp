@@ -1,4 +1,4 @@
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include "core/ByteLines.h"
 #include "core/TextCounting.h"

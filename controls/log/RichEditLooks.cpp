@@ -1,4 +1,4 @@
-#include "controls/RichEditLooks.h"
+#include "controls/log/RichEditLooks.h"
 
 #include <Qsci/qsciscintilla.h>
 

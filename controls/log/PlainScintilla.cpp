@@ -1,4 +1,4 @@
-#include "controls/PlainScintilla.h"
+#include "controls/log/PlainScintilla.h"
 
 #include "controls/FocusKeys.h"
 

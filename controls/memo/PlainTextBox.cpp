@@ -1,7 +1,7 @@
 // The text of the box, its edits and undo history, and the view: which rows are on screen, how
 // positions and points map to each other, and painting.
 
-#include "controls/PlainTextBox.h"
+#include "controls/memo/PlainTextBox.h"
 
 #include "core/DocumentText.h"
 #include "core/TextNavigation.h"

@@ -2,7 +2,7 @@
 // positions they take and the byte positions of the text, which go through the UTF-16 position
 // of every 1024th line (TextBuffer.h), so none costs a walk from the top.
 
-#include "controls/VexilMemo.h"
+#include "controls/memo/VexilMemo.h"
 
 #include "core/ViewEstimates.h"
 
