@@ -8,9 +8,9 @@
 #include "app/MissMarks.h"
 #include "app/Panel.h"
 #include "controls/InternetLabel.h"
+#include "controls/VexilSplitter.h"
 #include "controls/log/VexilLog.h"
 #include "controls/memo/VexilMemo.h"
-#include "controls/VexilSplitter.h"
 #include "util/MessageBoxes.h"
 
 #include <QCheckBox>

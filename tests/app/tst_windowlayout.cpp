@@ -1,9 +1,9 @@
 #include "app/Panel.h"
 #include "app/Unit1.h"
 #include "controls/InternetLabel.h"
+#include "controls/VexilSplitter.h"
 #include "controls/log/VexilLog.h"
 #include "controls/memo/VexilMemo.h"
-#include "controls/VexilSplitter.h"
 #include "util/MessageBoxes.h"
 
 #include <QCheckBox>
