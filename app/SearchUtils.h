@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScopeGuard>
 #include <QString>
 
 #include <cstdint>
@@ -9,6 +10,11 @@ void CursorBusy();
 // Removes the busy cursor however many times CursorBusy was called: every control shows its own
 // cursor again.
 void CursorNotBusy();
+// Shows the busy cursor until the guard it gives goes, also when an error ends its scope.
+inline auto BusyUntilDone() {
+    CursorBusy();
+    return qScopeGuard([] { CursorNotBusy(); });
+}
 
 // The value in plain decimal form with 15 significant digits and no trailing zeros, a point as
 // the decimal separator whatever the locale, cut (not rounded) decimals digits after the point:

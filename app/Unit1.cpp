@@ -111,7 +111,7 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     SetTabOrder();
     connect(btnStart, &QPushButton::clicked, this, Guarded(this, &TfrmTwinsift::btnStartClick));
     ConnectListCommands();
-    ConnectSaveAs();
+    ConnectSaving();
     ConnectKeys();
 
     resize(ClientSize);

@@ -79,7 +79,7 @@ public:
 
     void FormCreate();
     void btnStartClick();
-    // The list commands (Unit1Commands.cpp).
+    // The list commands (Unit1Commands.cpp, saving in Unit1Save.cpp).
     void btnLoadLeftClick();
     void btnLoadRightClick();
     void btnSaveClick();
@@ -93,7 +93,7 @@ public:
     // "Copy items not found": the items the last run marked on the right list, one a line.
     void mnuCopyNotFoundClick();
     void pnlInputDblClick();
-    // "Save as..." (Unit1Close.cpp): the left list to a file chosen in SaveDialog, which then
+    // "Save as..." (Unit1Save.cpp): the left list to a file chosen in SaveDialog, which then
     // becomes InputFile.
     void mnuSaveAsLeftClick();
 
@@ -103,9 +103,9 @@ public:
     void OpenFiles(const QList<TFileName> &FileNames);
 
     // Puts back what Settings kept from the last run (the window's size and place, inside the
-    // available screen, the log pane's width, "Case sensitive" and the dialogs' folder), and
-    // keeps it there when the window closes. Not owned. Without settings nothing is kept, and
-    // the dialogs open in the user's home folder.
+    // available screen, the log pane's width, "Case sensitive" and the dialogs' folder) and how
+    // much memory the lists' undo histories may hold, and keeps it there when the window closes.
+    // Not owned. Without settings nothing is kept, and the dialogs open in the user's home folder.
     void UseSettings(QSettings *Settings);
 
     // The least room the input panel needs: the buttons of its bars stay apart and the lists
@@ -119,8 +119,13 @@ protected:
 
 private:
     void ConnectListCommands();
-    void ConnectSaveAs();
+    void ConnectSaving();
     void ConnectKeys();
+    // The file whose content the left list shows, or the name "Save" wrote to: bytes, as the
+    // system names files. The left list's document keeps it with its text, so that undoing a
+    // load gives back the file before (Unit1Save.cpp).
+    const TFileName &InputFile() const;
+    void SetInputFile(const TFileName &FileName);
     // Writes the left list to FileName in its encoding; throws when it cannot.
     void WriteLeftList(const TFileName &FileName);
     // After the left list went to InputFile.
@@ -141,23 +146,12 @@ private:
     // Settings (WindowSettings.cpp).
     void FitIntoScreen();
     void SaveSettings();
+    // How much memory, in mebibytes, the undo history of each list may hold.
+    void SetHistoryLimit(qulonglong MiB);
     // The dialogs open next in the folder of FileName, and the next run remembers it.
     void UseFolderOf(const TFileName &FileName);
     void UseFolder(const QString &Folder);
 
-    // The file whose content the left list shows, or the name "Save" wrote to: bytes, as the
-    // system names files.
-    TFileName InputFile;
     QSettings *FSettings = nullptr;
     QString FLastFolder;
-    // Undoing the load of the left list gives "Save" back the file it wrote to before; redoing
-    // it, the loaded file. Each side also brings back whether it counts as changed.
-    struct TLoadStep {
-        int Step = 0;
-        TFileName Before;
-        TFileName After;
-        bool BeforeModified = false;
-        bool AfterModified = false;
-        bool Undone = false;
-    } FLeftLoad;
 };

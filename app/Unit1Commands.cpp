@@ -1,5 +1,5 @@
-// The list commands of the window: load and save the lists, tidy the left list, copy and paste
-// a whole list, load the test files, and take files dropped onto the lists.
+// The list commands of the window: load the lists, tidy the left list, copy and paste a whole
+// list, load the test files, and take files dropped onto the lists.
 
 #include "app/AppFolder.h"
 #include "app/FileDialogs.h"
@@ -18,24 +18,18 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopeGuard>
 
 namespace {
 
 // "Copy" tries the clipboard this many times, then gives up without a word.
 constexpr int ClipboardTries = 10;
 
-// A file as the log names it: its full path in double quotes.
-QString Quoted(const TFileName &FileName) {
-    return u'"' + FileName.FullPath().Shown() + u'"';
-}
-
 // What the log says about a file whose text is not quite what its bytes say, or that saving
 // will not write back byte for byte. Only the left list is ever saved.
 QStringList ReadingWarnings(const TFileName &FileName, TTextEncoding Encoding, TDecodeIssues Issues,
                             bool Saved) {
     QStringList warnings;
-    const QString file = Quoted(FileName);
+    const QString file = FileName.Quoted();
     if (Encoding == TTextEncoding::Windows1252)
         warnings += file + (Saved ? QStringLiteral(" is not UTF-8: read as Windows-1252, and "
                                                    "saved as Windows-1252.")
@@ -50,12 +44,6 @@ QStringList ReadingWarnings(const TFileName &FileName, TTextEncoding Encoding, T
     return warnings;
 }
 
-// Shows the busy cursor until the end of the scope, also when an error ends it.
-auto BusyUntilDone() {
-    CursorBusy();
-    return qScopeGuard([] { CursorNotBusy(); });
-}
-
 } // namespace
 
 void TfrmTwinsift::ConnectListCommands() {
@@ -64,7 +52,6 @@ void TfrmTwinsift::ConnectListCommands() {
     };
     wire(btnLoadLeft, &QPushButton::clicked, &TfrmTwinsift::btnLoadLeftClick);
     wire(btnLoadRight, &QPushButton::clicked, &TfrmTwinsift::btnLoadRightClick);
-    wire(btnSave, &QPushButton::clicked, &TfrmTwinsift::btnSaveClick);
     wire(btnRemDupes, &QPushButton::clicked, &TfrmTwinsift::btnRemDupesClick);
     wire(Button1, &QPushButton::clicked, &TfrmTwinsift::Button1Click);
     wire(Button2, &QPushButton::clicked, &TfrmTwinsift::Button2Click);
@@ -78,13 +65,9 @@ void TfrmTwinsift::ConnectListCommands() {
             [this] { mnuCopyNotFound->setEnabled(!RightMisses->Empty()); });
     wire(pnlInput, &TPanel::DoubleClicked, &TfrmTwinsift::pnlInputDblClick);
 
-    lboxLeft->Lines().OnReplacementSwapped = [this](int Step, bool Undone) {
-        if (Step != FLeftLoad.Step)
-            return;
-        InputFile = Undone ? FLeftLoad.Before : FLeftLoad.After;
-        FLeftLoad.Undone = Undone;
-        lboxLeft->SetModified(Undone ? FLeftLoad.BeforeModified : FLeftLoad.AfterModified);
-    };
+    // An edit the user makes that a list cannot take is refused with the error box.
+    for (TVexilMemo *list : {lboxLeft, lboxRight})
+        connect(list, &TPlainTextBox::EditRefused, this, &ShowApplicationError);
 
     new TFileDrop(*lboxLeft,
                   [this](const TFileName &file) { RunGuarded([&] { LoadLeftList(file); }); });
@@ -104,8 +87,6 @@ void TfrmTwinsift::LoadList(TVexilMemo &List, const TFileName &FileName) {
 }
 
 void TfrmTwinsift::LoadLeftList(const TFileName &FileName) {
-    const TFileName before = InputFile;
-    const bool modifiedBefore = lboxLeft->Modified();
     try {
         LoadList(*lboxLeft, FileName);
     } catch (...) {
@@ -113,13 +94,12 @@ void TfrmTwinsift::LoadLeftList(const TFileName &FileName) {
         // be read holds other content, which "Save" must not replace with the list's; a name
         // that holds no file yet becomes where "Save" creates one.
         if (NoFileAt(FileName))
-            InputFile = FileName;
+            SetInputFile(FileName);
         throw;
     }
-    InputFile = FileName;
+    // The load's step of history holds the file it read, which undo of the load takes back.
+    SetInputFile(FileName);
     lboxLeft->SetModified(false);
-    FLeftLoad = {
-        lboxLeft->Lines().ReplacementStep(), before, FileName, modifiedBefore, false, false};
     Log->AddInfo(QString::number(lboxLeft->CountNonEmptyLines()) + QStringLiteral(" items"));
 }
 
@@ -133,26 +113,6 @@ void TfrmTwinsift::btnLoadRightClick() {
     const TFileName file = ChooseFile(*OpenDialog);
     if (!file.IsEmpty())
         LoadList(*lboxRight, file);
-}
-
-void TfrmTwinsift::btnSaveClick() {
-    if (InputFile.IsEmpty()) {
-        const TFileName file = ChooseFile(*SaveDialog);
-        if (file.IsEmpty())
-            return;
-        InputFile = file;
-    }
-    WriteLeftList(InputFile);
-    LeftListSaved();
-}
-
-void TfrmTwinsift::WriteLeftList(const TFileName &FileName) {
-    const auto busy = BusyUntilDone();
-    const TTextEncoding before = lboxLeft->Lines().FileFormat().Encoding;
-    const TFormatChange change = lboxLeft->Lines().SaveToFile(FileName);
-    if (change != TFormatChange::None)
-        Log->AddWarn(FormatChangeWarning(Quoted(FileName), before,
-                                         lboxLeft->Lines().FileFormat().Encoding, change));
 }
 
 void TfrmTwinsift::btnRemDupesClick() {
@@ -205,6 +165,6 @@ void TfrmTwinsift::OpenFiles(const QList<TFileName> &FileNames) {
     if (FileNames.size() > 1)
         RunGuarded([&] { LoadList(*lboxRight, FileNames[1].FullPath()); });
     for (qsizetype i = 2; i < FileNames.size(); ++i)
-        Log->AddWarn(Quoted(FileNames[i]) +
+        Log->AddWarn(FileNames[i].Quoted() +
                      QStringLiteral(" was not loaded: the window holds two lists."));
 }

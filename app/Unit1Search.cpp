@@ -11,8 +11,10 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QScopeGuard>
 
 #include <algorithm>
+#include <functional>
 #include <future>
 #include <optional>
 #include <string>
@@ -36,30 +38,32 @@ TMissesShown ExplainMisses(const TDuplicateSearch &search, const TEarlyNearMisse
     return shown;
 }
 
-// Writes what the search has done so far: the left list in one replacement and the log lines in
-// one insertion, so that neither control handles millions of small edits. The left list's new
-// text is put together on another thread while the log takes its lines; the left list itself
-// is neither drawn nor read meanwhile. Work that reads the left list's text (as the search does)
-// may go on beside the log too: its future is waited for before that text changes.
-void ApplySearch(const TDuplicateSearch &search, TLineList &left, TScintillaLines &log,
+// Writes what the search has done so far: the left list in one step and the log lines in one
+// insertion, so that neither control handles millions of small edits. The left list's change is
+// worked out on another thread while the log takes its lines; the left list itself is neither
+// drawn nor read meanwhile. Work that reads the left list's text (as the search does) may go on
+// beside the log too: its future is waited for before that text changes.
+void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLines &log,
                  std::future<TMissesShown> *reading = nullptr) {
-    std::future<std::string> remaining;
+    std::future<TListChange> deletion;
     if (search.LeftChanged())
-        remaining = std::async(std::launch::async, [&search] { return search.RemainingLeft(); });
-    const auto replaceLeft = [&] {
+        deletion = std::async(std::launch::async, [&search, &left] {
+            return left.Document().Deletion(search.DeletedLeftItems(), false);
+        });
+    const auto changeLeft = [&] {
         if (reading && reading->valid())
             reading->wait();
-        if (remaining.valid())
-            left.ReplaceUtf8(remaining.get());
+        if (deletion.valid())
+            left.Lines().Apply(deletion.get());
     };
     try {
         if (search.HasLogLines())
             log.AddUtf8(search.LogText());
     } catch (...) {
-        replaceLeft();
+        changeLeft();
         throw;
     }
-    replaceLeft();
+    changeLeft();
 }
 
 void AddLogLine(TDuplicateSearch &search, const QString &line) {
@@ -91,38 +95,37 @@ private:
     QElapsedTimer FSinceCaption;
 };
 
-void ShowProgress(TfrmTwinsift &form, int rightIndex, TProgressPace &pace) {
-    if (pace.CaptionDue()) {
-        pace.CaptionStarts();
-        form.setWindowTitle(QStringLiteral("Position: %1 of %2")
-                                .arg(rightIndex)
-                                .arg(form.lboxRight->Lines().Count()));
-        form.repaint();
-        pace.CaptionEnded();
-    }
-    if (form.SearchProgressHook)
-        form.SearchProgressHook(rightIndex);
-}
+// What "Find duplicates" is asked to do besides the search.
+struct TFindOptions {
+    bool CaseSensitive = false;
+    // Whether to work out why the right items that deleted nothing did not.
+    bool ExplainMisses = true;
+    // Called every ProgressStep right items with the index reached.
+    std::function<void(int rightIndex)> Progress;
+};
 
-void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer &sinceStart) {
-    TLineList &left = form.lboxLeft->Lines();
-    TScintillaLines &log = form.Log->Lines();
-    const TLineList &right = form.lboxRight->Lines();
-    TDuplicateSearch search(left.Utf8(), left.LineBreaks(), right.Utf8(), right.LineBreaks(),
-                            caseSensitive);
+// Deletes from the left list the items the right list finds, logs them and the summary, and
+// gives what to show of the right items not found, when asked to explain them.
+std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &right, TRichLog &log,
+                                           const TFindOptions &options,
+                                           const QElapsedTimer &sinceStart) {
+    TScintillaLines &logLines = log.Lines();
+    const TLineList &leftLines = left.Lines();
+    const TLineList &rightLines = right.Lines();
+    TDuplicateSearch search(leftLines.Utf8(), leftLines.LineBreaks(), rightLines.Utf8(),
+                            rightLines.LineBreaks(), options.CaseSensitive);
     // The near misses of the items nothing equals are looked for beside the steps, on the core
     // they leave idle.
     std::optional<TEarlyNearMisses> early;
     std::future<void> looking;
-    if (form.ExplainMisses) {
+    if (options.ExplainMisses) {
         early.emplace(search);
         looking = std::async(std::launch::async, [&early] { early->Find(); });
     }
-    TProgressPace pace(form.SearchProgressInterval);
     try {
         for (int j = 0; !search.Finished(); j += ProgressStep) {
-            if (j > 0)
-                ShowProgress(form, j, pace);
+            if (j > 0 && options.Progress)
+                options.Progress(j);
             search.Advance(ProgressStep);
         }
     } catch (...) {
@@ -130,7 +133,7 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
         // near misses reads the left list until it ends.
         if (looking.valid())
             looking.wait();
-        ApplySearch(search, left, log);
+        ApplySearch(search, left, logLines);
         throw;
     }
     // The first summary lines join the deleted items: each addition to a long log costs time.
@@ -144,26 +147,13 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
             looking.get();
             return ExplainMisses(search, *early);
         });
-    ApplySearch(search, left, log, &misses);
+    ApplySearch(search, left, logLines, &misses);
     const qint64 elapsed = sinceStart.elapsed();
-    log.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
-            QStringLiteral("s"));
-    form.lblInpLeft->setText(
-        QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
-    if (misses.valid()) {
-        TMissesShown shown = misses.get();
-        // A run whose misses nearly match nothing logs no more than the summary.
-        if (!shown.Warning.isEmpty())
-            form.Log->AddWarn(shown.Warning);
-        form.RightMisses->Show(std::move(shown.Marks));
-    }
-}
-
-void FinishSearch(TfrmTwinsift &form) {
-    form.Log->Lines().EndUpdate();
-    form.lboxLeft->Lines().EndUpdate();
-    CursorNotBusy();
-    form.setWindowTitle(QStringLiteral("Done"));
+    logLines.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
+                 QStringLiteral("s"));
+    if (!misses.valid())
+        return std::nullopt;
+    return misses.get();
 }
 
 } // namespace
@@ -172,16 +162,39 @@ void TfrmTwinsift::btnStartClick() {
     CursorBusy();
     lboxLeft->Lines().BeginUpdate();
     Log->Lines().BeginUpdate();
-    const bool caseSensitive = chkCase->isChecked();
+    const auto finish = qScopeGuard([this] {
+        Log->Lines().EndUpdate();
+        lboxLeft->Lines().EndUpdate();
+        CursorNotBusy();
+        setWindowTitle(QStringLiteral("Done"));
+    });
+    TFindOptions options;
+    options.CaseSensitive = chkCase->isChecked();
+    options.ExplainMisses = ExplainMisses;
+    TProgressPace pace(SearchProgressInterval);
+    options.Progress = [this, &pace](int rightIndex) {
+        if (pace.CaptionDue()) {
+            pace.CaptionStarts();
+            setWindowTitle(QStringLiteral("Position: %1 of %2")
+                               .arg(rightIndex)
+                               .arg(lboxRight->Lines().Count()));
+            repaint();
+            pace.CaptionEnded();
+        }
+        if (SearchProgressHook)
+            SearchProgressHook(rightIndex);
+    };
     // The marks of the last run go, also when this one fails.
     RightMisses->Clear();
     QElapsedTimer sinceStart;
     sinceStart.start();
-    try {
-        FindDuplicates(*this, caseSensitive, sinceStart);
-    } catch (...) {
-        FinishSearch(*this);
-        throw;
+    std::optional<TMissesShown> misses =
+        FindDuplicates(*lboxLeft, *lboxRight, *Log, options, sinceStart);
+    lblInpLeft->setText(QStringLiteral("Items left: %1").arg(lboxLeft->CountNonEmptyLines()));
+    if (misses) {
+        // A run whose misses nearly match nothing logs no more than the summary.
+        if (!misses->Warning.isEmpty())
+            Log->AddWarn(misses->Warning);
+        RightMisses->Show(std::move(misses->Marks));
     }
-    FinishSearch(*this);
 }

@@ -1,10 +1,12 @@
 // What the window keeps between runs of the program: its size and place, the log pane's width,
-// "Case sensitive" and the folder of the last file loaded or saved.
+// "Case sensitive" and the folder of the last file loaded or saved; and how much memory the
+// undo history of each list may hold.
 
 #include "app/DockLayout.h"
 #include "app/Panel.h"
 #include "app/ScreenFit.h"
 #include "app/Unit1.h"
+#include "controls/memo/VexilMemo.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -14,12 +16,16 @@
 #include <QSettings>
 #include <QStyle>
 
+#include <cstdint>
+
 namespace {
 
 const QString GeometryKey = QStringLiteral("window/geometry");
 const QString LogWidthKey = QStringLiteral("window/logWidth");
 const QString CaseKey = QStringLiteral("search/caseSensitive");
 const QString FolderKey = QStringLiteral("files/folder");
+// In mebibytes; a list's history holds the larger of this and the list's own size.
+const QString HistoryLimitKey = QStringLiteral("lists/historyLimitMiB");
 
 } // namespace
 
@@ -36,6 +42,9 @@ void TfrmTwinsift::UseSettings(QSettings *Settings) {
         // A folder that has gone since leaves the dialogs in the home folder.
         if (!folder.isEmpty() && QFileInfo(folder).isDir())
             UseFolder(folder);
+        const qulonglong historyMiB = FSettings->value(HistoryLimitKey).toULongLong(&known);
+        if (known)
+            SetHistoryLimit(historyMiB);
     }
     FitIntoScreen();
 }
@@ -67,7 +76,17 @@ void TfrmTwinsift::SaveSettings() {
     FSettings->setValue(CaseKey, chkCase->isChecked());
     if (!FLastFolder.isEmpty())
         FSettings->setValue(FolderKey, FLastFolder);
+    // Written out so that the file shows the key and what it holds.
+    FSettings->setValue(HistoryLimitKey, qulonglong(lboxLeft->Document().HistoryLimit() >> 20));
     FSettings->sync();
+}
+
+void TfrmTwinsift::SetHistoryLimit(qulonglong MiB) {
+    // A limit beyond the addresses the program has is no limit.
+    const std::size_t bytes =
+        MiB > (SIZE_MAX >> 20) ? SIZE_MAX : static_cast<std::size_t>(MiB) << 20;
+    for (TVexilMemo *list : {lboxLeft, lboxRight})
+        list->Document().SetHistoryLimit(bytes);
 }
 
 void TfrmTwinsift::UseFolderOf(const TFileName &FileName) {

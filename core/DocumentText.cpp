@@ -1,5 +1,7 @@
 #include "core/DocumentText.h"
 
+#include "core/LineBreakScan.h"
+
 namespace {
 
 QString ToDocumentText(const QString &text) {
@@ -39,4 +41,28 @@ bool NeedsConversion(const QString &text) {
 
 QByteArray ToDocumentUtf8(const QString &text) {
     return NeedsConversion(text) ? ToDocumentText(text).toUtf8() : text.toUtf8();
+}
+
+bool HasOnlyCrLfBreaks(std::string_view bytes) {
+    const char *const end = bytes.data() + bytes.size();
+    for (const char *p = FindLineBreak(bytes.data(), end); p < end; p = FindLineBreak(p + 2, end)) {
+        if (*p != '\r' || end - p < 2 || p[1] != '\n')
+            return false;
+    }
+    return true;
+}
+
+std::string WithCrLfBreaks(std::string_view bytes) {
+    std::string result;
+    result.reserve(bytes.size() + bytes.size() / 16);
+    const char *const end = bytes.data() + bytes.size();
+    const char *p = bytes.data();
+    for (const char *lineBreak = FindLineBreak(p, end); lineBreak < end;
+         lineBreak = FindLineBreak(p, end)) {
+        result.append(p, lineBreak);
+        result += "\r\n";
+        p = SkipLineBreak(lineBreak, end);
+    }
+    result.append(p, end);
+    return result;
 }

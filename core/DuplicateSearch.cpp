@@ -319,6 +319,15 @@ void TDuplicateSearch::Advance(std::size_t count) {
     FRightDone = end;
 }
 
+std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems() const {
+    std::vector<std::uint32_t> deleted;
+    deleted.reserve(FDeletedCount);
+    for (std::size_t word = 0; word < FDeleted.size(); ++word)
+        for (std::uint64_t bits = FDeleted[word]; bits != 0; bits &= bits - 1)
+            deleted.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
+    return deleted;
+}
+
 std::string TDuplicateSearch::RemainingLeft() const {
     const std::size_t count = FLeft.Count();
     const auto deleted = [this](std::size_t i) { return (FDeleted[i / 64] >> (i % 64)) & 1; };

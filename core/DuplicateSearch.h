@@ -74,6 +74,9 @@ public:
     // by CR LF, except a kept last item that had no line break after it; so a deleted last item
     // without a line break leaves the break before it.
     std::string RemainingLeft() const;
+    // The left items deleted so far, in ascending order: deleting them as a list deletes lines
+    // (DeleteLines) leaves RemainingLeft() of a text whose line breaks are all CR LF.
+    std::vector<std::uint32_t> DeletedLeftItems() const;
     // The run's log: the deleted non-empty items in the order of deletion, then the lines given
     // to AddLogLine; CR LF between the lines.
     std::string_view LogText() const;

@@ -5,122 +5,112 @@
 
 namespace {
 
-int LineBreaks(std::string_view text) {
-    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+template <typename T> std::size_t Held(const std::vector<T> &vector) {
+    return vector.capacity() * sizeof(T);
+}
+
+std::size_t Held(const std::string &text) {
+    return text.capacity();
+}
+
+std::size_t Held(const TLineMarks &marks) {
+    return marks.capacity() * sizeof(TLineMark);
+}
+
+std::size_t ChangeBytes(const TChange &change) {
+    return std::visit(
+        [](const auto &c) -> std::size_t {
+            using T = std::decay_t<decltype(c)>;
+            if constexpr (std::is_same_v<T, TRangeChange>)
+                return Held(c.Removed) + Held(c.Inserted) + Held(c.MarksBefore) +
+                       Held(c.MarksAfter);
+            else if constexpr (std::is_same_v<T, TWholeChange>)
+                return Held(c.Other);
+            else if constexpr (std::is_same_v<T, TLineDeletion>)
+                return Held(c.Items) + Held(c.Removed);
+            else if constexpr (std::is_same_v<T, TItemOrder>)
+                return Held(c.Order);
+            else
+                return Held(c.Cuts) + Held(c.Cut);
+        },
+        change);
+}
+
+std::size_t StepBytes(const TStep &step) {
+    const std::size_t side = sizeof(TFileSide) + 64;
+    return sizeof(TStep) + ChangeBytes(step.Change) + (step.SideBefore ? side : 0) +
+           (step.SideAfter ? side : 0);
 }
 
 } // namespace
 
-void TEditHistory::DropRedo() {
-    if (FSavePoint != NoSavePoint && FSavePoint > FDone)
-        FSavePoint = NoSavePoint;
+void TEditHistory::Add(TStep step, std::size_t textSize) {
+    for (std::size_t i = FDone; i < FSteps.size(); ++i)
+        FBytes -= FSteps[i].Bytes;
     FSteps.erase(FSteps.begin() + static_cast<std::ptrdiff_t>(FDone), FSteps.end());
-}
-
-bool TEditHistory::JoinsLastStep(std::size_t position, std::string_view removed,
-                                 std::string_view inserted, bool typing) const {
-    // A step the save point stands after must stay whole, or undo could not reach that text.
-    if (!typing || !FGroupOpen || FDone == 0 || FDone != FSteps.size() || FSavePoint == FDone)
-        return false;
-    const TStep &last = FSteps.back();
-    const TChange &change = last.Change;
-    if (!last.Typing || removed.empty() == inserted.empty())
-        return false;
-    if (removed.empty())
-        return change.Removed.empty() && change.Position + change.Inserted.size() == position;
-    // Backspace removes what stands before the last removal, Delete what follows it.
-    return change.Inserted.empty() &&
-           (position + removed.size() == change.Position || position == change.Position);
-}
-
-void TEditHistory::RecordEdit(std::size_t position, std::string_view removed,
-                              std::string_view inserted, TSelectionState before,
-                              TSelectionState after, bool typing) {
-    if (JoinsLastStep(position, removed, inserted, typing)) {
-        TStep &last = FSteps.back();
-        TChange &change = last.Change;
-        if (removed.empty())
-            change.Inserted.append(inserted);
-        else if (position == change.Position)
-            change.Removed.append(removed);
-        else {
-            change.Removed.insert(0, removed);
-            change.Position = position;
-        }
-        last.After = after;
-        return;
-    }
-    DropRedo();
-    TStep step;
-    step.Change = {position, std::string(removed), std::string(inserted)};
-    step.Typing = typing;
-    step.Before = before;
-    step.After = after;
+    step.StateAfter = FNextState++;
+    step.Bytes = StepBytes(step);
+    FBytes += step.Bytes;
+    const auto *range = std::get_if<TRangeChange>(&step.Change);
+    FGroupOpen = range && range->Typing;
     FSteps.push_back(std::move(step));
     FDone = FSteps.size();
-    FGroupOpen = typing;
+    DropOldest(textSize);
 }
 
-void TEditHistory::RecordReplacement(TTextBuffer &&before, TSelectionState selectionBefore,
-                                     int tag) {
-    DropRedo();
-    // The steps before this one were made on a text that undo could no longer bring back.
-    FSavePoint = FSavePoint == FDone ? 0 : NoSavePoint;
-    FSteps.clear();
-    TStep step;
-    step.Other.Swap(before);
-    step.Whole = true;
-    step.Tag = tag;
-    step.Before = selectionBefore;
-    FSteps.push_back(std::move(step));
-    FDone = 1;
-    FGroupOpen = false;
+TStep *TEditHistory::TypingStepToJoin(std::size_t position, std::string_view removed,
+                                      std::string_view inserted, std::uint64_t savedState) {
+    // A step the save point stands after must stay whole, or undo could not reach that text.
+    if (!FGroupOpen || FDone == 0 || FDone != FSteps.size() || savedState == CurrentState())
+        return nullptr;
+    auto *change = std::get_if<TRangeChange>(&FSteps.back().Change);
+    if (!change || !change->Typing || removed.empty() == inserted.empty())
+        return nullptr;
+    // Typing goes on where it stopped; Backspace removes what stands before the last removal,
+    // Delete what follows it.
+    const bool follows =
+        removed.empty()
+            ? change->Removed.empty() && change->Position + change->Inserted.size() == position
+            : change->Inserted.empty() &&
+                  (position + removed.size() == change->Position || position == change->Position);
+    return follows ? &FSteps.back() : nullptr;
 }
 
-void TEditHistory::Clear() {
-    FSteps.clear();
-    FDone = 0;
-    FSavePoint = NoSavePoint;
-    FGroupOpen = false;
+void TEditHistory::Joined(TSelectionState after, std::size_t textSize) {
+    TStep &last = FSteps.back();
+    last.After = after;
+    last.StateAfter = FNextState++;
+    Recount(last);
+    DropOldest(textSize);
 }
 
-TEditHistory::TApplied TEditHistory::Undo(TTextBuffer &text) {
+void TEditHistory::Undone() {
     FGroupOpen = false;
-    TStep &step = FSteps[--FDone];
-    if (step.Whole) {
-        text.Swap(step.Other);
-        return {step.Before, true, step.Tag};
+    --FDone;
+}
+
+void TEditHistory::Redone() {
+    FGroupOpen = false;
+    ++FDone;
+}
+
+void TEditHistory::Recount(TStep &step) {
+    FBytes -= step.Bytes;
+    step.Bytes = StepBytes(step);
+    FBytes += step.Bytes;
+}
+
+void TEditHistory::SetLimit(std::size_t limit, std::size_t textSize) {
+    FLimit = limit;
+    DropOldest(textSize);
+}
+
+void TEditHistory::DropOldest(std::size_t textSize) {
+    const std::size_t limit = std::max(FLimit, textSize);
+    while (FBytes > limit && FDone > 0 && FSteps.size() > 1) {
+        FBytes -= FSteps.front().Bytes;
+        FBaseState = FSteps.front().StateAfter;
+        FSteps.pop_front();
+        --FDone;
     }
-    const TChange &change = step.Change;
-    text.Replace(change.Position, change.Position + change.Inserted.size(), change.Removed);
-    return {step.Before,
-            false,
-            0,
-            change.Position,
-            change.Inserted.size(),
-            change.Removed.size(),
-            LineBreaks(change.Removed) - LineBreaks(change.Inserted)};
-}
-
-TEditHistory::TApplied TEditHistory::Redo(TTextBuffer &text) {
-    FGroupOpen = false;
-    TStep &step = FSteps[FDone++];
-    if (step.Whole) {
-        text.Swap(step.Other);
-        return {step.After, true, step.Tag};
-    }
-    const TChange &change = step.Change;
-    text.Replace(change.Position, change.Position + change.Removed.size(), change.Inserted);
-    return {step.After,
-            false,
-            0,
-            change.Position,
-            change.Removed.size(),
-            change.Inserted.size(),
-            LineBreaks(change.Inserted) - LineBreaks(change.Removed)};
-}
-
-void TEditHistory::MarkSaved() {
-    FSavePoint = FDone;
-    FGroupOpen = false;
 }

@@ -35,6 +35,8 @@ public:
     // The name for messages: UTF-8 as it reads, and each byte outside UTF-8 as \xHH; in such a
     // name a backslash is shown as \\, so that the escapes cannot be mistaken for the name.
     QString Shown() const;
+    // The full path for messages, as Shown gives it, in double quotes.
+    QString Quoted() const { return u'"' + FullPath().Shown() + u'"'; }
     // The name from the root: after the working folder when relative, without "." parts,
     // repeated separators and the folders that ".." leaves; a final separator stays.
     TFileName FullPath() const;

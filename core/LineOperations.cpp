@@ -28,59 +28,6 @@ bool IsLineBreak(char c) {
     return c == '\r' || c == '\n';
 }
 
-// Walks a text's items in order, each with the line break that follows it (empty after a last
-// item that has none). The next LF is searched once per LF, not once per item, so that a text
-// broken by lone CRs is walked in linear time too.
-class TLineScanner final {
-public:
-    explicit TLineScanner(std::string_view text)
-        : FText(text) {
-        FindNextLf();
-    }
-
-    bool Next(std::string_view &item, std::string_view &lineBreak) {
-        const std::size_t size = FText.size();
-        if (FPos >= size)
-            return false;
-        if (FNextLf < FPos)
-            FindNextLf();
-        const void *cr = std::memchr(FText.data() + FPos, '\r', FNextLf - FPos);
-        std::size_t itemEnd = FNextLf;
-        std::size_t breakEnd = FNextLf < size ? FNextLf + 1 : size;
-        if (cr) {
-            itemEnd = static_cast<std::size_t>(static_cast<const char *>(cr) - FText.data());
-            breakEnd = itemEnd + 1 == FNextLf ? FNextLf + 1 : itemEnd + 1;
-        }
-        item = FText.substr(FPos, itemEnd - FPos);
-        lineBreak = FText.substr(itemEnd, breakEnd - itemEnd);
-        FPos = breakEnd;
-        return true;
-    }
-
-    // Where the next item begins: the length of the text walked so far.
-    std::size_t Position() const { return FPos; }
-
-private:
-    void FindNextLf() {
-        const void *lf = std::memchr(FText.data() + FPos, '\n', FText.size() - FPos);
-        FNextLf = lf ? static_cast<std::size_t>(static_cast<const char *>(lf) - FText.data())
-                     : FText.size();
-    }
-
-    std::string_view FText;
-    std::size_t FPos = 0;
-    std::size_t FNextLf = 0;
-};
-
-std::size_t CountItems(std::string_view text) {
-    TLineScanner lines(text);
-    std::string_view item, lineBreak;
-    std::size_t count = 0;
-    while (lines.Next(item, lineBreak))
-        ++count;
-    return count;
-}
-
 // --- a-z folding on bytes, eight at a time ---
 
 std::uint64_t FoldedHash(std::string_view item) {
@@ -109,53 +56,43 @@ void FoldInto(std::string_view text, std::string &folded) {
 
 // --- duplicates ---
 
-// The distinct items found so far, kept as the output text (each item followed by CR LF) and
-// found again through an open-addressing table. A slot holds the upper bits of the item's hash
-// and where the item starts in the output, so most probes settle without reading the item.
+// The distinct items found so far, found again through an open-addressing table. A slot holds
+// the upper bits of the item's hash and the item's index, so most probes settle without reading
+// the item.
 class TDistinctItems final {
 public:
-    TDistinctItems(std::size_t items, std::size_t outputBytes)
-        : FSlots(std::bit_ceil(std::max<std::size_t>(16, items * 2)), 0)
-        , FMask(FSlots.size() - 1) {
-        FText.reserve(outputBytes);
-    }
+    explicit TDistinctItems(const TTextItems &items)
+        : FItems(items)
+        , FSlots(std::bit_ceil(std::max<std::size_t>(16, items.Count() * 2)), 0)
+        , FMask(FSlots.size() - 1) {}
 
     // A table far larger than the caches costs a memory round trip per item; asking for the
     // slot some items ahead lets those round trips overlap.
     void Prefetch(std::uint64_t hash) const { __builtin_prefetch(&FSlots[hash & FMask]); }
 
-    // Appends item, whose FoldedHash is hash, unless an equal item is in already.
-    bool Add(std::string_view item, std::uint64_t hash) {
-        const std::uint64_t tag = hash & ~OffsetMask;
+    // Takes the item in, whose FoldedHash is hash, unless an equal item is in already.
+    bool Add(std::size_t index, std::uint64_t hash) {
+        const std::string_view item = FItems.Item(index);
+        const std::uint64_t tag = hash & ~IndexMask;
         for (std::size_t slot = hash & FMask;; slot = (slot + 1) & FMask) {
             const std::uint64_t entry = FSlots[slot];
             if (entry == 0) {
-                FSlots[slot] = tag | (FText.size() + 1);
-                FText.append(item);
-                FText.append("\r\n", 2);
+                FSlots[slot] = tag | (index + 1);
                 return true;
             }
-            if ((entry & ~OffsetMask) == tag &&
-                StoredEquals(static_cast<std::size_t>(entry & OffsetMask) - 1, item))
+            if ((entry & ~IndexMask) == tag &&
+                FoldedEqual(FItems.Item(static_cast<std::size_t>(entry & IndexMask) - 1), item))
                 return false;
         }
     }
 
-    std::string Take() { return std::move(FText); }
-
 private:
-    // The output may grow to 64 GB before an offset would reach the tag bits.
-    static constexpr std::uint64_t OffsetMask = (std::uint64_t{1} << 36) - 1;
+    // Indexes of up to 2^36 items.
+    static constexpr std::uint64_t IndexMask = (std::uint64_t{1} << 36) - 1;
 
-    // A stored item ends at the CR of its CR LF, and no item holds a CR.
-    bool StoredEquals(std::size_t offset, std::string_view item) const {
-        return offset + item.size() < FText.size() && FText[offset + item.size()] == '\r' &&
-               FoldedEqual(std::string_view(FText).substr(offset, item.size()), item);
-    }
-
+    const TTextItems &FItems;
     std::vector<std::uint64_t> FSlots;
     std::size_t FMask;
-    std::string FText;
 };
 
 // --- substring search with a-z folded ---
@@ -201,108 +138,102 @@ private:
     std::vector<std::size_t> FBorder;
 };
 
-// The text left by deleting, last first, the items for which `deleted` holds; no text when it
-// holds for none. Every kept item keeps the line break after it, so the kept items' lines
-// simply follow each other: a deleted last item without a line break leaves the break before
-// it, and every other deleted item takes its own break along.
+// The items for which `deleted` holds.
 template <typename Deleted>
-std::optional<std::string> DeleteItems(std::string_view text, const Deleted &deleted,
-                                       const TProgressTick &tick) {
-    std::string result;
-    bool anyDeleted = false;
-    TLineScanner lines(text);
-    std::string_view item, lineBreak;
-    for (std::size_t i = 0; lines.Next(item, lineBreak); ++i) {
-        if (deleted(item)) {
-            anyDeleted = true;
-        } else {
-            if (result.empty())
-                result.reserve(text.size());
-            result.append(item);
-            result.append(lineBreak);
-        }
+std::vector<std::uint32_t> ItemsWhere(const TTextItems &items, const Deleted &deleted,
+                                      const TProgressTick &tick) {
+    std::vector<std::uint32_t> found;
+    for (std::size_t i = 0; i < items.Count(); ++i) {
+        if (deleted(items.Item(i)))
+            found.push_back(static_cast<std::uint32_t>(i));
         TickAfter(i, tick);
     }
-    if (!anyDeleted)
-        return std::nullopt;
-    return result;
+    return found;
 }
 
 } // namespace
 
-TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTick &tick) {
-    const std::size_t count = CountItems(text);
-    TDistinctItems distinct(count, text.size() + count + 2);
-
+std::vector<std::uint32_t> DuplicateItems(const TTextItems &items, const TProgressTick &tick) {
+    TDistinctItems distinct(items);
+    std::vector<std::uint32_t> duplicates;
     // The items go through a short queue: an item's slot is asked for when it enters the queue
     // and is needed when it leaves it.
     constexpr std::size_t Ahead = 16;
-    struct TQueued {
-        std::string_view Item;
-        std::uint64_t Hash;
-    };
-    std::array<TQueued, Ahead> queue{};
-    std::size_t head = 0;
-    std::size_t queued = 0;
-    TLineScanner lines(text);
-    const auto enqueue = [&] {
-        std::string_view item, lineBreak;
-        if (!lines.Next(item, lineBreak))
+    std::array<std::uint64_t, Ahead> hashes{};
+    const std::size_t count = items.Count();
+    const auto enqueue = [&](std::size_t i) {
+        if (i >= count)
             return;
-        const std::uint64_t hash = FoldedHash(item);
+        const std::uint64_t hash = FoldedHash(items.Item(i));
         distinct.Prefetch(hash);
-        queue[(head + queued) % Ahead] = {item, hash};
-        ++queued;
+        hashes[i % Ahead] = hash;
     };
     for (std::size_t i = 0; i < Ahead; ++i)
-        enqueue();
-
-    std::size_t kept = 0;
-    for (std::size_t i = 0; queued > 0; ++i) {
-        const TQueued next = queue[head];
-        head = (head + 1) % Ahead;
-        --queued;
-        kept += distinct.Add(next.Item, next.Hash);
-        enqueue();
+        enqueue(i);
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!distinct.Add(i, hashes[i % Ahead]))
+            duplicates.push_back(static_cast<std::uint32_t>(i));
+        enqueue(i + Ahead);
         TickAfter(i, tick);
     }
-    return {distinct.Take(), static_cast<int>(count - kept)};
+    return duplicates;
+}
+
+TDeduplicatedItems RemoveDuplicateItems(std::string_view text, const TProgressTick &tick) {
+    const TTextItems items(text);
+    const std::vector<std::uint32_t> duplicates = DuplicateItems(items, tick);
+    std::string kept;
+    kept.reserve(text.size() + 2);
+    auto next = duplicates.begin();
+    for (std::size_t i = 0; i < items.Count(); ++i) {
+        if (next != duplicates.end() && *next == i) {
+            ++next;
+            continue;
+        }
+        kept.append(items.Item(i));
+        kept.append("\r\n", 2);
+    }
+    return {std::move(kept), static_cast<int>(duplicates.size())};
+}
+
+std::vector<TItemCut> TrimCuts(const TTextItems &items, const TProgressTick &tick) {
+    const auto trimmed = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+    std::vector<TItemCut> cuts;
+    for (std::size_t i = 0; i < items.Count(); ++i) {
+        const std::string_view item = items.Item(i);
+        std::size_t lead = 0;
+        while (lead < item.size() && trimmed(item[lead]))
+            ++lead;
+        std::size_t trail = 0;
+        while (trail < item.size() - lead && trimmed(item[item.size() - 1 - trail]))
+            ++trail;
+        if (lead + trail > 0)
+            cuts.push_back({static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(lead),
+                            static_cast<std::uint32_t>(trail)});
+        TickAfter(i, tick);
+    }
+    return cuts;
 }
 
 std::string TrimItems(std::string_view text, const TProgressTick &tick) {
-    const auto trimmed = [](unsigned char c) { return c <= 0x20; };
-    std::string result;
-    result.reserve(text.size());
-    TLineScanner lines(text);
-    std::string_view item, lineBreak;
-    for (std::size_t i = 0; lines.Next(item, lineBreak); ++i) {
-        while (!item.empty() && trimmed(item.front()))
-            item.remove_prefix(1);
-        while (!item.empty() && trimmed(item.back()))
-            item.remove_suffix(1);
-        result.append(item);
-        result.append(lineBreak);
-        TickAfter(i, tick);
-    }
-    return result;
+    const TTextItems items(text);
+    return CutItems(items, TrimCuts(items, tick));
 }
 
-std::optional<std::string> RemoveEmptyItems(std::string_view text, const TProgressTick &tick) {
-    return DeleteItems(
-        text, [](std::string_view item) { return item.empty(); }, tick);
+std::vector<std::uint32_t> EmptyItems(const TTextItems &items, const TProgressTick &tick) {
+    return ItemsWhere(
+        items, [](std::string_view item) { return item.empty(); }, tick);
 }
 
-std::optional<std::string> FilterItems(std::string_view text, const QString &KeepText,
-                                       const TProgressTick &tick) {
-    if (text.empty())
-        return std::nullopt;
+std::vector<std::uint32_t> ItemsLacking(const TTextItems &items, const QString &KeepText,
+                                        const TProgressTick &tick) {
     // The list's text holds no line break inside an item and no lone surrogate, so such a
     // KeepText, like an empty one, occurs in no item.
     const std::string keepText = KeepText.toStdString();
     const bool occursNowhere = keepText.empty() || !KeepText.isValidUtf16() ||
                                keepText.find_first_of("\r\n") != std::string::npos;
     if (occursNowhere)
-        return std::string();
+        return ItemsFrom(items, 0);
     std::string needle;
     FoldInto(keepText, needle);
     const TFoldedSearch search(std::move(needle));
@@ -311,21 +242,15 @@ std::optional<std::string> FilterItems(std::string_view text, const QString &Kee
         FoldInto(item, folded);
         return !search.FoundIn(folded);
     };
-    return DeleteItems(text, lacksKeepText, tick);
+    return ItemsWhere(items, lacksKeepText, tick);
 }
 
-std::optional<std::string> KeepFirstItems(std::string_view text, int HowManyLines) {
-    TLineScanner lines(text);
-    std::string_view item, lineBreak;
-    for (int i = 0; i < HowManyLines; ++i) {
-        if (!lines.Next(item, lineBreak))
-            return std::nullopt;
-    }
-    // The kept items with their line breaks are the text up to the first deleted item.
-    const std::size_t keptLength = lines.Position();
-    if (!lines.Next(item, lineBreak))
-        return std::nullopt;
-    return std::string(text.substr(0, keptLength));
+std::vector<std::uint32_t> ItemsFrom(const TTextItems &items, int HowManyLines) {
+    const std::size_t first = static_cast<std::size_t>(std::max(HowManyLines, 0));
+    std::vector<std::uint32_t> from;
+    for (std::size_t i = first; i < items.Count(); ++i)
+        from.push_back(static_cast<std::uint32_t>(i));
+    return from;
 }
 
 std::size_t LengthWithoutLastLineBreak(std::string_view text) {

@@ -1,7 +1,6 @@
 // Sorting a list's items: by the user's collation through ICU's sort keys, or under the C
 // locale by case-folded text, both through the radix quicksort of KeySort.h.
 
-#include "core/HugePages.h"
 #include "core/KeySort.h"
 #include "core/LineOperations.h"
 #include "core/TextItems.h"
@@ -24,27 +23,6 @@ namespace {
 
 // From this many items on, two threads share the making of keys.
 constexpr std::size_t ParallelFrom = 32768;
-// Items ahead whose text is fetched while the output is written.
-constexpr std::size_t Ahead = 8;
-
-std::string JoinInOrder(const TTextItems &items, const std::vector<std::uint32_t> &order) {
-    std::size_t size = 0;
-    for (std::size_t i = 0; i < items.Count(); ++i)
-        size += items.End(i) - items.Start(i) + 2;
-    std::string text;
-    text.reserve(size);
-    AdviseHugePages(text.data(), text.capacity());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        if (k + 2 * Ahead < order.size())
-            items.PrefetchStart(order[k + 2 * Ahead]);
-        if (k + Ahead < order.size())
-            __builtin_prefetch(items.Data() + items.Start(order[k + Ahead]));
-        text.append(items.Item(order[k]));
-        text.append("\r\n", 2);
-    }
-    return text;
-}
-
 bool IsAscii(std::string_view item) {
     return std::all_of(item.begin(), item.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
@@ -291,14 +269,19 @@ std::vector<std::uint32_t> OrderByCollator(const TTextItems &items, TIcuCollator
 
 } // namespace
 
-std::string SortItems(std::string_view text, const QCollator &collator, const TProgressTick &tick) {
-    const TTextItems items(text);
+std::vector<std::uint32_t> SortOrder(const TTextItems &items, const QCollator &collator,
+                                     const TProgressTick &tick) {
     if (collator.locale().language() == QLocale::C)
-        return JoinInOrder(items, OrderByFoldedText(items, tick));
+        return OrderByFoldedText(items, tick);
     const TCollationSettings settings = SettingsOf(collator);
     TIcuCollator icuCollator(settings);
     // Without collation data the items still come out sorted, as under C.
     if (!icuCollator.IsOpen())
-        return JoinInOrder(items, OrderByFoldedText(items, tick));
-    return JoinInOrder(items, OrderByCollator(items, icuCollator, settings, tick));
+        return OrderByFoldedText(items, tick);
+    return OrderByCollator(items, icuCollator, settings, tick);
+}
+
+std::string SortItems(std::string_view text, const QCollator &collator, const TProgressTick &tick) {
+    const TTextItems items(text);
+    return JoinItemsInOrder(items, SortOrder(items, collator, tick));
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <stdexcept>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -18,14 +19,6 @@ namespace {
 // beside a long text.
 std::size_t GrowthFor(std::size_t size) {
     return std::max<std::size_t>(64 * 1024, size / 32);
-}
-
-std::uint64_t ContinuationBytes(std::uint64_t word) {
-    return word & ~(word << 1) & HighBits;
-}
-
-std::uint64_t FourByteLeads(std::uint64_t word) {
-    return word & (word << 1) & (word << 2) & (word << 3) & HighBits;
 }
 
 // Calls found(offset) for the offset of every LF in bytes, in order.
@@ -50,6 +43,11 @@ template <typename Found> void ForEachLineFeed(std::string_view bytes, Found &&f
     }
 }
 
+// Room for line starts left behind the last one.
+std::size_t StartSlackFor(std::size_t starts) {
+    return starts / 8 + 64;
+}
+
 std::size_t CountLineFeeds(std::string_view bytes) {
     const char *p = bytes.data();
     const char *const end = p + bytes.size();
@@ -60,27 +58,6 @@ std::size_t CountLineFeeds(std::string_view bytes) {
 }
 
 } // namespace
-
-std::int64_t CountUtf16Units(std::string_view bytes) {
-    const char *p = bytes.data();
-    const char *const end = p + bytes.size();
-    std::int64_t units = static_cast<std::int64_t>(bytes.size());
-    for (; end - p >= 8; p += 8) {
-        const std::uint64_t word = LoadWord(p);
-        if ((word & HighBits) == 0)
-            continue;
-        units -= CountMarked(ContinuationBytes(word));
-        units += CountMarked(FourByteLeads(word));
-    }
-    for (; p < end; ++p) {
-        const auto byte = static_cast<unsigned char>(*p);
-        if ((byte & 0xC0) == 0x80)
-            --units;
-        else if (byte >= 0xF0)
-            ++units;
-    }
-    return units;
-}
 
 std::size_t TTextBuffer::StartAfterBreak(std::size_t index) const {
     if (index < FStartGap)
@@ -176,6 +153,11 @@ void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view t
     end = std::min(end, Size());
     start = std::min(start, end);
     const int line = LineOf(start);
+    const std::size_t breaks = CountLineFeeds(text);
+    const auto removedBreaks = static_cast<std::size_t>(LineOf(end) - line);
+    if (!Holds(std::uint64_t{Size()} - (end - start) + text.size(),
+               std::uint64_t{StartCount()} - removedBreaks + breaks))
+        throw std::length_error("The text is too long for a list.");
     MoveStartGap(static_cast<std::size_t>(line));
     // The line starts inside the replaced bytes go.
     while (FStartGap < StartCount() && StartAfterBreak(FStartGap) <= end)
@@ -189,9 +171,8 @@ void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view t
     FGapStart += text.size();
     FGapLength -= text.size();
 
-    const std::size_t breaks = CountLineFeeds(text);
     if (breaks > FStartGapLength) {
-        const std::size_t growth = breaks + StartCount() / 8 + 64;
+        const std::size_t growth = breaks + StartSlackFor(StartCount());
         FStarts.insert(FStarts.begin() + static_cast<std::ptrdiff_t>(FStartGap), growth, 0);
         FStartGapLength += growth;
     }
@@ -203,6 +184,9 @@ void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view t
 }
 
 void TTextBuffer::Assign(std::string text) {
+    const std::size_t breaks = CountLineFeeds(text);
+    if (!Holds(text.size(), breaks))
+        throw std::length_error("The text is too long for a list.");
     FBytes = std::move(text);
     // Room the text was given beyond its size becomes the gap, so that the first edits need no
     // copy; a large reserve is left untouched.
@@ -211,21 +195,21 @@ void TTextBuffer::Assign(std::string text) {
     FBytes.resize(room);
     FGapStart = size;
     FGapLength = room - size;
-    FindLineStarts();
+    FindLineStarts(breaks);
     FBlockUnits.clear();
     FBlocksCounted = 0;
 }
 
-void TTextBuffer::FindLineStarts() {
+void TTextBuffer::FindLineStarts(std::size_t lineBreaks) {
     const std::string_view text = Text();
-    std::vector<std::uint32_t>().swap(FStarts);
-    FStarts.reserve(CountLineFeeds(text));
-    AdviseHugePages(FStarts.data(), FStarts.capacity() * sizeof(std::uint32_t));
-    ForEachLineFeed(text, [this](std::size_t offset) {
-        FStarts.push_back(static_cast<std::uint32_t>(offset + 1));
-    });
-    FStartGap = FStarts.size();
-    FStartGapLength = 0;
+    // Left unwritten: the room behind the starts costs memory only once edits use it.
+    THugeVector<std::uint32_t>().swap(FStarts);
+    FStarts.resize(lineBreaks + StartSlackFor(lineBreaks));
+    std::uint32_t *out = FStarts.data();
+    ForEachLineFeed(
+        text, [&out](std::size_t offset) { *out++ = static_cast<std::uint32_t>(offset + 1); });
+    FStartGap = lineBreaks;
+    FStartGapLength = FStarts.size() - lineBreaks;
 }
 
 std::string TTextBuffer::Release() {

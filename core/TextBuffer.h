@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/HugePages.h"
 #include "core/Utf8Positions.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -18,11 +20,18 @@
 // distances from the end of the text, which an edit before them does not change. A whole new
 // text is taken over without a copy, and its line starts are found in one pass.
 //
-// Positions are byte offsets of at most 4 GB. Conversions to and from UTF-16 positions go through
-// the UTF-16 position of every 1024th line, counted when first needed and dropped from the
-// first block an edit touches.
+// A text holds at most MaxSize bytes (line starts are 32-bit) and MaxLines lines (line numbers are
+// ints): an edit or a text beyond either throws std::length_error and changes nothing. A new text
+// gets room for an eighth more line starts in the gap behind its last, so that the first edits
+// that add lines move the starts after them in place rather than copy them all elsewhere.
+//
+// Conversions to and from UTF-16 positions go through the UTF-16 position of every 1024th line,
+// counted when first needed and dropped from the first block an edit touches.
 class TTextBuffer final {
 public:
+    static constexpr std::uint64_t MaxSize = UINT32_MAX;
+    static constexpr std::uint64_t MaxLines = INT_MAX;
+
     TTextBuffer() = default;
     explicit TTextBuffer(std::string text) { Assign(std::move(text)); }
 
@@ -51,8 +60,12 @@ public:
 
     // Replaces the bytes from start to end with text.
     void Replace(std::size_t start, std::size_t end, std::string_view text);
-    // Takes text over as the whole text.
+    // Takes text over as the whole text. Beyond the limits, text is gone and the buffer as it was.
     void Assign(std::string text);
+    // Whether a text of size bytes and lineBreaks LFs is within the limits.
+    static bool Holds(std::uint64_t size, std::uint64_t lineBreaks) {
+        return size <= MaxSize && lineBreaks < MaxLines;
+    }
     // Gives the whole text away, leaving the buffer empty.
     std::string Release();
     void Swap(TTextBuffer &other) noexcept;
@@ -71,7 +84,7 @@ private:
     void MoveGap(std::size_t position) const;
     void MoveStartGap(std::size_t index) const;
     void ReserveGap(std::size_t length);
-    void FindLineStarts();
+    void FindLineStarts(std::size_t lineBreaks);
     void DropUnitsFrom(int line);
 
     // The bytes, with FGapLength unused bytes at FGapStart. The gap moves when a view needs it
@@ -83,7 +96,7 @@ private:
     // The start of every line after the first. Those before FStartGap are positions; those
     // after the gap are distances from the end of the text. The gap moves when the starts are
     // asked for in one piece, which changes no start.
-    mutable std::vector<std::uint32_t> FStarts;
+    mutable THugeVector<std::uint32_t> FStarts;
     mutable std::size_t FStartGap = 0;
     std::size_t FStartGapLength = 0;
 
@@ -91,7 +104,3 @@ private:
     mutable std::vector<std::int64_t> FBlockUnits;
     mutable std::size_t FBlocksCounted = 0;
 };
-
-// UTF-16 code units of UTF-8 bytes: a byte that continues a sequence adds none, a lead of a
-// four-byte sequence adds two.
-std::int64_t CountUtf16Units(std::string_view bytes);

@@ -20,6 +20,10 @@ public:
 
     std::size_t Count() const { return FCount; }
     std::size_t Start(std::size_t index) const { return index == 0 ? 0 : FBreaks[index - 1]; }
+    // Where the line after the item starts: past the item's line break, or at the text's end.
+    std::size_t NextStart(std::size_t index) const {
+        return index < FBreaks.size() ? FBreaks[index] : FText.size();
+    }
     std::size_t End(std::size_t index) const {
         if (index >= FBreaks.size())
             return FText.size();

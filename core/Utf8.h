@@ -56,3 +56,12 @@ inline char32_t DecodeUtf8(const unsigned char *&p, const unsigned char *end) {
     p += length;
     return code;
 }
+
+// The length of the character at p (p < end) as the list editor counts characters: a well-formed
+// sequence, or one byte of a text that is not UTF-8 there. Every count of positions (UTF-16 units
+// of the view, caret stops, SelStart) goes by it, so that they agree on every byte.
+inline std::size_t CharacterLength(const unsigned char *p, const unsigned char *end) {
+    const unsigned char *next = p;
+    DecodeUtf8(next, end);
+    return static_cast<std::size_t>(next - p);
+}

@@ -3,6 +3,8 @@
 #include "controls/memo/PlainTextBox.h"
 #include "core/DocumentText.h"
 
+#include <QScopeGuard>
+
 namespace {
 
 std::string_view Bytes(const QByteArray &bytes) {
@@ -12,14 +14,7 @@ std::string_view Bytes(const QByteArray &bytes) {
 } // namespace
 
 TLineList::TLineList(TPlainTextBox &box)
-    : FBox(box) {
-    QObject::connect(&FBox, &TPlainTextBox::ReplacementSwapped, &FBox,
-                     [this](int step, bool undone) {
-                         std::swap(FSwappedFormat, FFileFormat);
-                         if (OnReplacementSwapped)
-                             OnReplacementSwapped(step, undone);
-                     });
-}
+    : FBox(box) {}
 
 int TLineList::Count() const {
     const TTextBuffer &text = FBox.Buffer();
@@ -75,9 +70,18 @@ std::span<const std::uint32_t> TLineList::LineBreaks() const {
 
 void TLineList::ReplaceUtf8(std::string text) {
     BeginUpdate();
-    FSwappedFormat = FFileFormat;
-    FBox.ReplaceAll(std::move(text), ++FStep);
-    EndUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    FBox.ReplaceAll(std::move(text));
+}
+
+void TLineList::Apply(TListChange change) {
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    FBox.Document().Apply(std::move(change));
+}
+
+const TTextFileFormat &TLineList::FileFormat() const {
+    return FBox.Document().FileFormat();
 }
 
 void TLineList::BeginUpdate() {

@@ -2,13 +2,13 @@
 
 #include "controls/LineListBase.h"
 #include "core/FileName.h"
+#include "core/ListDocument.h"
 #include "core/TextFileCodec.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -19,8 +19,8 @@ class TPlainTextBox;
 // and written whole however the box wraps it. The text always stores CR LF line breaks, so
 // positions in Text() count a line break as two characters.
 //
-// Each write is one undo step of the box. A whole replacement keeps the text it replaced (and
-// the file format) for undo, which exchanges the two without a copy.
+// Each write is one undo step of the box's document, which also keeps the list's file side: the
+// format of the file last read into it, which undo of that read takes back with the text.
 class TLineList final : public TLineListBase<TLineList> {
 public:
     explicit TLineList(TPlainTextBox &box);
@@ -43,13 +43,15 @@ public:
     // Replaces the whole text with UTF-8 text already using CR LF line breaks; one undo step.
     void ReplaceUtf8(std::string text);
     void ReplaceUtf8(std::string_view text) { ReplaceUtf8(std::string(text)); }
+    // Applies a whole-list change of the box's document (ListDocument.h) as one update.
+    void Apply(TListChange change);
     // Add() for UTF-8 text already using CR LF line breaks.
     void AddUtf8(std::string_view text);
 
     // The list as a text file (LineListFile.cpp). The list remembers the format of the file last
     // read into it and writes in that format; a list never read from a file is written as UTF-8
     // without a mark, with CR LF line breaks. Only reading a file and writing one change it.
-    const TTextFileFormat &FileFormat() const { return FFileFormat; }
+    const TTextFileFormat &FileFormat() const;
     // Replaces the list with the text of a file and remembers the file's format. Gives what the
     // file held that writing the list back will not give back byte for byte. Throws Exception
     // ("Cannot open file ...", "Text exceeds memo capacity"); the list and its format then stay
@@ -61,17 +63,7 @@ public:
     // the format then stays as it was.
     TFormatChange SaveToFile(const TFileName &FileName);
 
-    // The last whole replacement that undo can take back or redo can put back again; 0 before
-    // the first one.
-    int ReplacementStep() const { return FStep; }
-    // Called after undo or redo has swapped a whole replacement back (Undone) or in again.
-    std::function<void(int Step, bool Undone)> OnReplacementSwapped;
-
 private:
     TPlainTextBox &FBox;
     int FUpdateCount = 0;
-    TTextFileFormat FFileFormat;
-    // The format that undo or redo of the last whole replacement brings back with its text.
-    TTextFileFormat FSwappedFormat;
-    int FStep = 0;
 };

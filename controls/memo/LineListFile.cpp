@@ -2,20 +2,24 @@
 
 #include "controls/memo/LineList.h"
 
+#include "controls/memo/PlainTextBox.h"
 #include "core/ByteView.h"
 #include "core/WholeFile.h"
+
+#include <QScopeGuard>
 
 TDecodeIssues TLineList::LoadFromFile(const TFileName &FileName, std::size_t Capacity) {
     const TDecodedText decoded =
         DecodeReadFile(ReadWholeFile(FileName, qint64(LargestFileFor(Capacity))), Capacity);
-    ReplaceUtf8(View(decoded.Text));
-    FFileFormat = decoded.Format;
+    BeginUpdate();
+    const auto end = qScopeGuard([this] { EndUpdate(); });
+    FBox.Document().Load(std::string(View(decoded.Text)), decoded.Format);
     return decoded.Issues;
 }
 
 TFormatChange TLineList::SaveToFile(const TFileName &FileName) {
-    const TEncodedFile file = EncodeListFile(Utf8(), FFileFormat);
+    const TEncodedFile file = EncodeListFile(Utf8(), FileFormat());
     ReplaceFileContent(FileName, file.Bytes);
-    FFileFormat = file.Format;
+    FBox.Document().SetFileFormat(file.Format);
     return file.Change;
 }

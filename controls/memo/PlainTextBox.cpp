@@ -4,6 +4,7 @@
 #include "controls/memo/PlainTextBox.h"
 
 #include "core/DocumentText.h"
+#include "core/Exception.h"
 #include "core/TextNavigation.h"
 
 #include <QApplication>
@@ -45,7 +46,8 @@ TPlainTextBox::TPlainTextBox(QWidget *parent)
     viewport()->setAutoFillBackground(true);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    FHistory.MarkSaved();
+    FDocument.OnTextChange = [this](const TTextChange &change) { DocumentChanged(change); };
+    FDocument.OnModifiedChange = [this](bool modified) { emit ModifiedChanged(modified); };
     UpdateStyle();
     FPieces.Rebuild(FText);
     UpdateScrollBar();
@@ -54,92 +56,63 @@ TPlainTextBox::TPlainTextBox(QWidget *parent)
 // Text and its edits.
 
 void TPlainTextBox::ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes) {
-    FHistory.EndGroup();
-    Edit(start, end, bytes, false);
-    FHistory.EndGroup();
+    FDocument.Replace(start, end, bytes, TEditKind::Programmatic);
 }
 
-void TPlainTextBox::Edit(std::size_t start, std::size_t end, std::string_view bytes, bool typing) {
-    end = std::min(end, FText.Size());
-    start = std::min(start, end);
-    if (start == end && bytes.empty())
-        return;
-    const bool wasModified = Modified();
-    const TSelectionState before{FAnchor, FCaret};
-    const std::string removed(FText.View(start, end));
-    const auto [topLine, topPiece] = FPieces.LineAndPiece(FTop.Unit);
-    const int first = FText.LineOf(start);
-    const int oldLast = FText.LineOf(end);
-    const bool fromLineStart = start == FText.LineStart(first);
+void TPlainTextBox::ReplaceAll(std::string text) {
+    FDocument.ReplaceAll(std::move(text));
+}
 
-    FText.Replace(start, end, bytes);
-
-    const int newLast = FText.LineOf(start + bytes.size());
-    const auto delta =
-        static_cast<std::ptrdiff_t>(bytes.size()) - static_cast<std::ptrdiff_t>(end - start);
-    FPieces.Update(FText, first, oldLast, newLast);
-    FLayouts.Edited(first, oldLast, newLast, delta);
-    LineMarksEdited(first, oldLast, newLast, fromLineStart);
-    // The selection stays with the text around it; an edit made by typing leaves the caret
-    // after what it put in.
-    if (typing) {
-        FAnchor = FCaret = start + bytes.size();
+void TPlainTextBox::DocumentChanged(const TTextChange &change) {
+    if (change.Whole) {
+        FPieces.Rebuild(FText);
+        FLayouts.Clear();
+        FTop = {};
     } else {
-        const auto follow = [&](std::size_t position) {
-            if (position <= start)
-                return position;
-            return position >= end
-                       ? static_cast<std::size_t>(static_cast<std::ptrdiff_t>(position) + delta)
-                       : start;
-        };
-        FAnchor = follow(FAnchor);
-        FCaret = follow(FCaret);
+        const int first = change.FirstLine;
+        const int oldLast = change.OldLastLine;
+        const int newLast = change.NewLastLine;
+        const auto [topLine, topPiece] = FPieces.LineAndPiece(FTop.Unit);
+        FPieces.Update(FText, first, oldLast, newLast);
+        FLayouts.Edited(first, oldLast, newLast,
+                        static_cast<std::ptrdiff_t>(change.NewLength) -
+                            static_cast<std::ptrdiff_t>(change.OldLength));
+        // Lines added or removed above the view leave the view on the text it showed.
+        const int shownLine = topLine > oldLast ? topLine + newLast - oldLast : topLine;
+        FTop.Unit = FPieces.UnitOf(std::min(shownLine, FText.LineCount() - 1),
+                                   topLine >= first && topLine <= oldLast ? 0 : topPiece);
     }
-    FHistory.RecordEdit(start, removed, bytes, before, {FAnchor, FCaret}, typing);
-    // Lines added or removed above the view leave the view on the text it showed.
-    const int shownLine = topLine > oldLast ? topLine + newLast - oldLast : topLine;
-    FTop.Unit = FPieces.UnitOf(std::min(shownLine, FText.LineCount() - 1),
-                               topLine >= first && topLine <= oldLast ? 0 : topPiece);
-    FLastTopKnown = false;
-    SetTop(FTop);
-    emit textChanged();
-    emit selectionChanged();
-    NoteModified(wasModified);
-}
-
-void TPlainTextBox::ReplaceAll(std::string text, int tag) {
-    const bool wasModified = Modified();
-    TTextBuffer replaced(std::move(text));
-    FText.Swap(replaced);
-    FHistory.RecordReplacement(std::move(replaced), {FAnchor, FCaret}, tag);
-    FAnchor = FCaret = 0;
-    TextReplaced();
-    NoteModified(wasModified);
-}
-
-void TPlainTextBox::TextReplaced() {
-    FLineMarks = {};
-    FPieces.Rebuild(FText);
-    FLayouts.Clear();
     FLastTopKnown = false;
     FColumnX = -1;
-    FTop = {};
     SetTop(FTop);
     emit textChanged();
     emit selectionChanged();
 }
 
-void TPlainTextBox::ReplaceSelection(std::string_view bytes, bool typing) {
+bool TPlainTextBox::UserEdit(const std::function<void()> &edit) {
+    try {
+        edit();
+        return true;
+    } catch (const Exception &error) {
+        emit EditRefused(error.Message());
+    } catch (const std::bad_alloc &) {
+        emit EditRefused(QStringLiteral("Out of memory"));
+    } catch (const std::exception &error) {
+        emit EditRefused(QString::fromUtf8(error.what()));
+    }
+    return false;
+}
+
+bool TPlainTextBox::ReplaceSelection(std::string_view bytes, bool typing) {
     if (FReadOnly)
-        return;
-    if (!typing)
-        FHistory.EndGroup();
-    Edit(SelectionStart(), SelectionEnd(), bytes, true);
-    if (!typing)
-        FHistory.EndGroup();
-    FColumnX = -1;
+        return false;
+    const bool done = UserEdit([&] {
+        FDocument.Replace(SelectionStart(), SelectionEnd(), bytes,
+                          typing ? TEditKind::Typing : TEditKind::Insertion);
+    });
     EnsureCaretVisible();
     RestartCaretBlink();
+    return done;
 }
 
 void TPlainTextBox::DeleteTowards(std::size_t target) {
@@ -149,67 +122,38 @@ void TPlainTextBox::DeleteTowards(std::size_t target) {
         ReplaceSelection({}, false);
         return;
     }
-    Edit(std::min(target, FCaret), std::max(target, FCaret), {}, true);
-    FColumnX = -1;
+    UserEdit([&] {
+        FDocument.Replace(std::min(target, FCaret), std::max(target, FCaret), {},
+                          TEditKind::Typing);
+    });
     EnsureCaretVisible();
     RestartCaretBlink();
 }
 
 void TPlainTextBox::undo() {
-    if (!FHistory.CanUndo())
-        return;
-    const bool wasModified = Modified();
-    const TEditHistory::TApplied applied = FHistory.Undo(FText);
-    AfterUndoRedo(applied, true);
-    NoteModified(wasModified);
+    UndoOrRedo(true);
 }
 
 void TPlainTextBox::redo() {
-    if (!FHistory.CanRedo())
-        return;
-    const bool wasModified = Modified();
-    const TEditHistory::TApplied applied = FHistory.Redo(FText);
-    AfterUndoRedo(applied, false);
-    NoteModified(wasModified);
+    UndoOrRedo(false);
 }
 
-void TPlainTextBox::AfterUndoRedo(const TEditHistory::TApplied &applied, bool undone) {
-    if (applied.Whole) {
-        FAnchor = FCaret = 0;
-        TextReplaced();
-        emit ReplacementSwapped(applied.ReplacementTag, undone);
-    } else {
-        const int first = FText.LineOf(applied.Position);
-        const int newLast = FText.LineOf(applied.Position + applied.NewLength);
-        const int oldLast = newLast - applied.LinesAdded;
-        FPieces.Update(FText, first, oldLast, newLast);
-        FLayouts.Edited(first, oldLast, newLast,
-                        static_cast<std::ptrdiff_t>(applied.NewLength) -
-                            static_cast<std::ptrdiff_t>(applied.OldLength));
-        LineMarksEdited(first, oldLast, newLast, applied.Position == FText.LineStart(first));
-        FLastTopKnown = false;
-        FAnchor = std::min(applied.Selection.Anchor, FText.Size());
-        FCaret = std::min(applied.Selection.Caret, FText.Size());
-        SetTop(FTop);
-        emit textChanged();
-        emit selectionChanged();
-    }
-    FColumnX = -1;
+void TPlainTextBox::UndoOrRedo(bool undo) {
+    if (!(undo ? FDocument.CanUndo() : FDocument.CanRedo()))
+        return;
+    if (!UserEdit([&] {
+            if (undo)
+                FDocument.Undo();
+            else
+                FDocument.Redo();
+        }))
+        return;
     EnsureCaretVisible();
+    RestartCaretBlink();
 }
 
 void TPlainTextBox::SetModified(bool value) {
-    const bool wasModified = Modified();
-    if (value)
-        FHistory.ForgetSaved();
-    else
-        FHistory.MarkSaved();
-    NoteModified(wasModified);
-}
-
-void TPlainTextBox::NoteModified(bool before) {
-    if (Modified() != before)
-        emit ModifiedChanged(Modified());
+    FDocument.SetModified(value);
 }
 
 // Selection and clipboard.
@@ -235,10 +179,9 @@ void TPlainTextBox::SetSelection(std::size_t anchor, std::size_t caret, TScroll 
         caret = down(caret);
         anchor = up(anchor);
     }
-    FAnchor = anchor;
-    FCaret = caret;
+    FDocument.SetSelection({anchor, caret});
     FColumnX = -1;
-    FHistory.EndGroup();
+    FDocument.EndTypingGroup();
     if (scroll == TScroll::ToCaret)
         EnsureCaretVisible();
     RestartCaretBlink();
@@ -261,8 +204,8 @@ void TPlainTextBox::cut() {
 void TPlainTextBox::paste() {
     if (FReadOnly)
         return;
-    ReplaceSelection(Bytes(ToDocumentUtf8(QApplication::clipboard()->text())), false);
-    emit TextPasted();
+    if (ReplaceSelection(Bytes(ToDocumentUtf8(QApplication::clipboard()->text())), false))
+        emit TextPasted();
 }
 
 void TPlainTextBox::selectAll() {
@@ -273,54 +216,15 @@ void TPlainTextBox::selectAll() {
 // Marks on lines.
 
 void TPlainTextBox::SetLineMarks(TLineMarks marks) {
-    FLineMarks = std::move(marks);
+    FDocument.SetLineMarks(std::move(marks));
     viewport()->update();
 }
 
 TPlainTextBox::TLineMarks::const_iterator TPlainTextBox::LineMarkOf(int line) const {
-    const auto mark = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), line,
+    const TLineMarks &marks = FDocument.LineMarks();
+    const auto mark = std::lower_bound(marks.begin(), marks.end(), line,
                                        [](const TLineMark &m, int l) { return m.Line < l; });
-    return mark != FLineMarks.end() && mark->Line == line ? mark : FLineMarks.end();
-}
-
-void TPlainTextBox::LineMarksEdited(int first, int oldLast, int newLast, bool fromLineStart) {
-    if (FLineMarks.empty())
-        return;
-    const auto begin = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), first,
-                                        [](const TLineMark &m, int l) { return m.Line < l; });
-    // Typing inside a line moves no mark.
-    if (first != oldLast || first != newLast) {
-        // A line wholly inside the replaced text goes with its mark; the line where the edit
-        // ends keeps its mark on the line it ends up in, unless the line before keeps one there.
-        const int shift = newLast - oldLast;
-        auto out = begin;
-        for (auto mark = begin; mark != FLineMarks.end(); ++mark) {
-            int line = mark->Line;
-            if (line == first && first == oldLast)
-                line = fromLineStart ? line + shift : line;
-            else if (line == first)
-                line = fromLineStart ? -1 : line;
-            else if (line < oldLast)
-                line = -1;
-            else
-                line += shift;
-            if (line < 0 || (out != FLineMarks.begin() && std::prev(out)->Line >= line))
-                continue;
-            *out++ = {line, mark->Value};
-        }
-        FLineMarks.erase(out, FLineMarks.end());
-    }
-    // A line left empty holds no item to mark.
-    const auto from = std::lower_bound(FLineMarks.begin(), FLineMarks.end(), first,
-                                       [](const TLineMark &m, int l) { return m.Line < l; });
-    const auto to = std::upper_bound(from, FLineMarks.end(), newLast,
-                                     [](int l, const TLineMark &m) { return l < m.Line; });
-    FLineMarks.erase(std::remove_if(from, to,
-                                    [this](const TLineMark &mark) {
-                                        return FText.LineStart(mark.Line) ==
-                                               FText.LineEnd(mark.Line);
-                                    }),
-                     to);
+    return mark != marks.end() && mark->Line == line ? mark : marks.end();
 }
 
 // The view.
@@ -535,11 +439,11 @@ void TPlainTextBox::RestartCaretBlink() {
 }
 
 bool TPlainTextBox::viewportEvent(QEvent *e) {
-    if (e->type() == QEvent::ToolTip && LineMarkToolTip && !FLineMarks.empty()) {
+    if (e->type() == QEvent::ToolTip && LineMarkToolTip && !LineMarks().empty()) {
         const auto *help = static_cast<QHelpEvent *>(e);
         const int line = FText.LineOf(PositionAt(help->pos()));
         const auto mark = LineMarkOf(line);
-        if (mark != FLineMarks.end()) {
+        if (mark != LineMarks().end()) {
             const QRect band(0, PointOf(FText.LineStart(line)).y(), viewport()->width(),
                              RowsOfLine(line) * RowHeight());
             const QString text = LineMarkToolTip(*mark);
@@ -576,7 +480,7 @@ void TPlainTextBox::paintEvent(QPaintEvent *e) {
         const int pieceHeight = piece.Rows() * height;
         if (y + pieceHeight > clip.top()) {
             const auto mark = LineMarkOf(FPieces.LineAndPiece(unit).first);
-            if (mark != FLineMarks.end())
+            if (mark != LineMarks().end())
                 painter.fillRect(QRect(0, y, viewport()->width(), pieceHeight),
                                  LineMarkColor ? LineMarkColor(*mark) : DefaultMarkColor);
             QList<QTextLayout::FormatRange> selections;

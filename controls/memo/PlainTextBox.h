@@ -1,9 +1,8 @@
 #pragma once
 
 #include "controls/memo/PieceLayouts.h"
-#include "core/EditHistory.h"
-#include "core/HugePages.h"
 #include "core/LinePieces.h"
+#include "core/ListDocument.h"
 #include "core/TextBuffer.h"
 
 #include <QAbstractScrollArea>
@@ -16,15 +15,16 @@
 #include <string_view>
 #include <vector>
 
-// A plain multi-line text box for lists of millions of lines, drawn by itself: it holds the text
-// in a TTextBuffer (UTF-8, every line break CR LF) and lays out only the lines it shows, so a
-// text of any size is shown at once and leaves nothing to do afterwards. Long lines wrap at word
-// boundaries, or anywhere in a word wider than the box; a line longer than a piece wraps in
-// pieces (LinePieces.h).
+// A plain multi-line text box for lists of millions of lines, drawn by itself: it shows a list
+// document (ListDocument.h: the text as UTF-8 with CR LF line breaks, its history, selection,
+// line marks and file) and lays out only the lines it shows, so a text of any size is shown at
+// once and leaves nothing to do afterwards. Long lines wrap at word boundaries, or anywhere in a
+// word wider than the box; a line longer than a piece wraps in pieces (LinePieces.h).
 //
-// It has the keys, mouse and clipboard of a plain text box, one undo history (EditHistory.h)
-// and a save point. The vertical scroll bar moves by lines, a piece of a long line counting as
-// one; the view itself scrolls by rows.
+// It has the keys, mouse and clipboard of a plain text box; undo and redo walk the document's
+// history. An edit the user makes that the list cannot take is refused (EditRefused) and changes
+// nothing. The vertical scroll bar moves by lines, a piece of a long line counting as one; the
+// view itself scrolls by rows. Members that stand in for a stock Qt text box's keep Qt's names.
 class TPlainTextBox : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -32,13 +32,14 @@ public:
     explicit TPlainTextBox(QWidget *parent = nullptr);
 
     const TTextBuffer &Buffer() const { return FText; }
+    TListDocument &Document() { return FDocument; }
+    const TListDocument &Document() const { return FDocument; }
 
     // Replaces the bytes from start to end with bytes, which must be UTF-8 with CR LF line
-    // breaks; one undo step.
+    // breaks; one undo step. Throws Exception beyond the list's capacity.
     void ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes);
-    // Takes text (UTF-8 with CR LF line breaks) over as the whole text: one undo step, named by
-    // tag, that exchanges the two texts.
-    void ReplaceAll(std::string text, int tag);
+    // Takes text (UTF-8 with CR LF line breaks) over as the whole text: one undo step.
+    void ReplaceAll(std::string text);
 
     std::size_t Anchor() const { return FAnchor; }
     std::size_t Caret() const { return FCaret; }
@@ -51,12 +52,12 @@ public:
     // any caret without a selection) or its end.
     void SetSelection(std::size_t anchor, std::size_t caret, TScroll scroll = TScroll::ToCaret);
 
-    bool isUndoAvailable() const { return FHistory.CanUndo(); }
-    bool isRedoAvailable() const { return FHistory.CanRedo(); }
+    bool isUndoAvailable() const { return FDocument.CanUndo(); }
+    bool isRedoAvailable() const { return FDocument.CanRedo(); }
     bool isReadOnly() const { return FReadOnly; }
     void setReadOnly(bool value) { FReadOnly = value; }
     // Whether the text differs from the one last marked as saved; false marks the present one.
-    bool Modified() const { return !FHistory.AtSavePoint(); }
+    bool Modified() const { return FDocument.Modified(); }
     void SetModified(bool value);
 
     // The line whose row is at the top of the view.
@@ -80,17 +81,13 @@ public:
     // A mark on a line, with a value its owner gives it meaning with: the line is shown on a
     // tinted band, in LineMarkColor's colour, and LineMarkToolTip's text is its tooltip. Marks
     // stay with their lines through edits, undo and redo; a mark goes with its line, or when its
-    // line is left empty, and all go when the whole text is replaced.
-    struct TLineMark {
-        int Line;
-        int Value;
-    };
-    // A list may hold millions of them.
-    using TLineMarks = THugeVector<TLineMark>;
+    // line is left empty, and all go when the whole list changes (LineMarks.h).
+    using TLineMark = ::TLineMark;
+    using TLineMarks = ::TLineMarks;
     // Marks in line order, one a line at most, replacing those there were.
     void SetLineMarks(TLineMarks marks);
     void ClearLineMarks() { SetLineMarks({}); }
-    const TLineMarks &LineMarks() const { return FLineMarks; }
+    const TLineMarks &LineMarks() const { return FDocument.LineMarks(); }
     std::function<QColor(const TLineMark &)> LineMarkColor;
     std::function<QString(const TLineMark &)> LineMarkToolTip;
 
@@ -106,14 +103,15 @@ signals:
     void textChanged();
     void selectionChanged();
     void ModifiedChanged(bool modified);
-    // Undo (undone) or redo exchanged the texts of the whole replacement named tag.
-    void ReplacementSwapped(int tag, bool undone);
     // Text from the clipboard, or dropped onto the box, went in.
     void TextPasted();
+    // An edit the user made was refused, and why: the text would exceed the list's capacity.
+    void EditRefused(const QString &reason);
 
 protected:
     // Replaces the selection with bytes; typing joins the typing before it in one undo step.
-    void ReplaceSelection(std::string_view bytes, bool typing);
+    // False when the edit was refused.
+    bool ReplaceSelection(std::string_view bytes, bool typing);
     // Runs the command a key stands for in a plain text box; false when it stands for none.
     bool RunKeyCommand(QKeyEvent *e);
     // Types the text of a key; false when it types nothing.
@@ -157,13 +155,13 @@ private:
         std::size_t End;
     };
 
-    void Edit(std::size_t start, std::size_t end, std::string_view bytes, bool typing);
-    void TextReplaced();
-    void AfterUndoRedo(const TEditHistory::TApplied &applied, bool undone);
-    void NoteModified(bool before);
-    // Moves the marks after an edit from the start of line first to the end of line oldLast
-    // (before) or newLast (after); fromLineStart when the edit began where line first begins.
-    void LineMarksEdited(int first, int oldLast, int newLast, bool fromLineStart);
+    // The one path by which the view follows its document: every edit, command, undo and redo
+    // of the text comes here, with the span it changed, after the document changed.
+    void DocumentChanged(const TTextChange &change);
+    // Runs an edit the user asked for; one the list cannot take changes nothing and is reported
+    // through EditRefused. False then.
+    bool UserEdit(const std::function<void()> &edit);
+    void UndoOrRedo(bool undo);
     TLineMarks::const_iterator LineMarkOf(int line) const;
 
     TPieceAt PieceOfUnit(std::int64_t unit) const;
@@ -188,13 +186,15 @@ private:
     void ExtendDragSelection(QPoint point);
     void InsertDropped(const QMimeData &data, QPoint point);
 
-    TTextBuffer FText;
-    TEditHistory FHistory;
+    TListDocument FDocument;
+    // The document's text and selection, read by the names the box's code reads them by;
+    // changed only through the document.
+    const TTextBuffer &FText = FDocument.Text();
+    const std::size_t &FAnchor = FDocument.Selection().Anchor;
+    const std::size_t &FCaret = FDocument.Selection().Caret;
     TPieceMap FPieces;
     TPieceLayouts FLayouts;
     TPreedit FPreedit;
-    std::size_t FAnchor = 0;
-    std::size_t FCaret = 0;
     // Where up and down keep the caret, in pixels from the left of the text.
     qreal FColumnX = -1;
     TRow FTop;
@@ -212,5 +212,4 @@ private:
     QElapsedTimer FSinceDoubleClick;
     // Wheel movement of less than a row, in eighths of a degree or in pixels.
     int FWheelRest = 0;
-    TLineMarks FLineMarks;
 };

@@ -208,12 +208,11 @@ bool TPlainTextBox::event(QEvent *e) {
 }
 
 void TPlainTextBox::MoveCaret(std::size_t position, bool extend, bool keepColumn) {
-    FCaret = std::min(position, FText.Size());
-    if (!extend)
-        FAnchor = FCaret;
+    const std::size_t caret = std::min(position, FText.Size());
+    FDocument.SetSelection({extend ? FAnchor : caret, caret});
     if (!keepColumn)
         FColumnX = -1;
-    FHistory.EndGroup();
+    FDocument.EndTypingGroup();
     EnsureCaretVisible();
     RestartCaretBlink();
     emit selectionChanged();
@@ -284,7 +283,7 @@ void TPlainTextBox::ExtendDragSelection(QPoint point) {
     const std::size_t caret = PositionAt(point);
     if (caret == FCaret)
         return;
-    FCaret = caret;
+    FDocument.SetSelection({FAnchor, caret});
     FColumnX = -1;
     RestartCaretBlink();
     emit selectionChanged();
@@ -348,7 +347,7 @@ void TPlainTextBox::focusInEvent(QFocusEvent *e) {
 
 void TPlainTextBox::focusOutEvent(QFocusEvent *e) {
     QAbstractScrollArea::focusOutEvent(e);
-    FHistory.EndGroup();
+    FDocument.EndTypingGroup();
     FCaretBlink.stop();
     viewport()->update();
 }
@@ -400,8 +399,8 @@ QVariant TPlainTextBox::inputMethodQuery(Qt::InputMethodQuery query) const {
 
 void TPlainTextBox::contextMenuEvent(QContextMenuEvent *e) {
     QMenu menu(this);
-    menu.addAction(tr("&Undo"), this, &TPlainTextBox::undo)->setEnabled(FHistory.CanUndo());
-    menu.addAction(tr("&Redo"), this, &TPlainTextBox::redo)->setEnabled(FHistory.CanRedo());
+    menu.addAction(tr("&Undo"), this, &TPlainTextBox::undo)->setEnabled(isUndoAvailable());
+    menu.addAction(tr("&Redo"), this, &TPlainTextBox::redo)->setEnabled(isRedoAvailable());
     menu.addSeparator();
     const bool editable = !FReadOnly;
     menu.addAction(tr("Cu&t"), this, &TPlainTextBox::cut)
@@ -442,6 +441,6 @@ void TPlainTextBox::InsertDropped(const QMimeData &data, QPoint point) {
     const std::size_t position = PositionAt(point);
     SetSelection(position, position, TScroll::No);
     const QByteArray bytes = ToDocumentUtf8(data.text());
-    ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, false);
-    emit TextPasted();
+    if (ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, false))
+        emit TextPasted();
 }

@@ -2,6 +2,7 @@
 
 #include "controls/memo/LineList.h"
 #include "controls/memo/PlainTextBox.h"
+#include "core/TextItems.h"
 #include "core/Utf8Positions.h"
 
 #include <QFlags>
@@ -112,6 +113,8 @@ protected:
     bool ShowsSelectionUnfocused() const override { return !FHideSelection; }
 
 private:
+    // The list's items, for the engines of the operations on the list as a whole.
+    TTextItems Items() const;
     std::size_t ByteOfUnit(qint64 units, TRound round) const;
     int UnitOfByte(std::size_t byte) const;
     int ClientHeight() const;

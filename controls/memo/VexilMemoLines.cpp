@@ -1,6 +1,7 @@
-// The operations of TVexilMemo on the list as a whole. The work is done on the document's UTF-8
-// bytes by the engine in LineOperations; the control is read once and, when something changed,
-// replaced once, so it never redraws per item.
+// The operations of TVexilMemo on the list as a whole. The engine in LineOperations works out on
+// the document's UTF-8 bytes what changes, as small as the change, and the document applies that
+// in one step that undo takes back: the control is read once and changed once, so it never
+// redraws per item.
 
 #include "controls/memo/VexilMemo.h"
 #include "core/LineOperations.h"
@@ -28,47 +29,44 @@ TProgressTick RepaintNowAndThen(QWidget &view) {
 
 } // namespace
 
+TTextItems TVexilMemo::Items() const {
+    return TTextItems(Lines().Utf8(), Lines().LineBreaks());
+}
+
 int TVexilMemo::RemoveDuplicates() {
-    TDeduplicatedItems result =
-        RemoveDuplicateItems(Lines().Utf8(), RepaintNowAndThen(*viewport()));
-    Lines().ReplaceUtf8(std::move(result.Text));
-    return result.Removed;
+    std::vector<std::uint32_t> duplicates = DuplicateItems(Items(), RepaintNowAndThen(*viewport()));
+    const auto removed = static_cast<int>(duplicates.size());
+    Lines().Apply(Document().Deletion(std::move(duplicates), true));
+    return removed;
 }
 
 void TVexilMemo::SortLines() {
     QCollator collator; // the user's locale
     collator.setCaseSensitivity(Qt::CaseInsensitive);
-    Lines().ReplaceUtf8(SortItems(Lines().Utf8(), collator, RepaintNowAndThen(*viewport())));
+    Lines().Apply(
+        Document().Reordering(SortOrder(Items(), collator, RepaintNowAndThen(*viewport()))));
 }
 
 void TVexilMemo::Trim() {
-    const std::string_view text = Lines().Utf8();
-    std::string trimmed = TrimItems(text, RepaintNowAndThen(*viewport()));
-    // Writing every item back unchanged would leave the same text.
-    if (trimmed != text)
-        Lines().ReplaceUtf8(std::move(trimmed));
+    Lines().Apply(Document().Cutting(TrimCuts(Items(), RepaintNowAndThen(*viewport()))));
 }
 
 void TVexilMemo::RemoveEmptyLines() {
-    if (auto text = RemoveEmptyItems(Lines().Utf8(), RepaintNowAndThen(*viewport())))
-        Lines().ReplaceUtf8(std::move(*text));
+    Lines().Apply(Document().Deletion(EmptyItems(Items(), RepaintNowAndThen(*viewport())), false));
 }
 
 void TVexilMemo::RemoveLastEmptyLine() {
     const std::string_view text = Lines().Utf8();
-    const std::size_t length = LengthWithoutLastLineBreak(text);
-    if (length < text.size())
-        Lines().ReplaceUtf8(text.substr(0, length));
+    ReplaceRange(LengthWithoutLastLineBreak(text), text.size(), {});
 }
 
 void TVexilMemo::FilterLines(const QString &KeepText) {
-    if (auto text = FilterItems(Lines().Utf8(), KeepText, RepaintNowAndThen(*viewport())))
-        Lines().ReplaceUtf8(std::move(*text));
+    Lines().Apply(Document().Deletion(
+        ItemsLacking(Items(), KeepText, RepaintNowAndThen(*viewport())), false));
 }
 
 void TVexilMemo::KeepFirstLines(int HowManyLines) {
-    if (auto text = KeepFirstItems(Lines().Utf8(), HowManyLines))
-        Lines().ReplaceUtf8(std::move(*text));
+    Lines().Apply(Document().Deletion(ItemsFrom(Items(), HowManyLines), false));
 }
 
 void TVexilMemo::AddInteger(int Number) {

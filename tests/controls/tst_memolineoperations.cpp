@@ -14,7 +14,7 @@
 namespace {
 
 // Puts raw bytes into the document, bypassing the line list, so that lone CR and LF breaks can
-// be tried as well.
+// be tried as well: the document stores each as CR LF.
 void SetDocument(TVexilMemo &memo, const QByteArray &bytes) {
     memo.Lines().ReplaceUtf8(
         std::string(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -35,8 +35,8 @@ QString TrimControls(const QString &item) {
 }
 
 // A text as a line list holds it, edited literally: its items with the line break after each,
-// a CR LF, a lone CR or a lone LF as the text had it. Deleting an item takes its line break with
-// it; a last item without one leaves the break before it.
+// a CR LF, a lone CR or a lone LF ending an item, each stored as CR LF. Deleting an item takes
+// its line break with it; a last item without one leaves the break before it.
 class TLiteralLines {
 public:
     explicit TLiteralLines(const QByteArray &document) {
@@ -48,7 +48,7 @@ public:
             qsizetype next = end;
             if (next < document.size())
                 next += document.mid(next, 2) == "\r\n" ? 2 : 1;
-            FItems.append({document.mid(start, end - start), document.mid(end, next - end)});
+            FItems.append({document.mid(start, end - start), next > end ? "\r\n" : ""});
             start = next;
         }
     }

@@ -26,7 +26,7 @@ private slots:
     void changeAndUndoBackToTheSavedText_data();
     void changeAndUndoBackToTheSavedText();
     void savedAfterACommand();
-    void commandOnAChangedListKeepsItChangedThroughUndo();
+    void commandOnAChangedListIsUndoneToTheSavedText();
     void typingOverAnUndoneSaveLosesTheSavedText();
     void setModifiedHoldsUntilSaved();
 
@@ -153,24 +153,24 @@ void tst_MemoModified::savedAfterACommand() {
     QVERIFY(!FMemo->Modified());
 }
 
-void tst_MemoModified::commandOnAChangedListKeepsItChangedThroughUndo() {
+void tst_MemoModified::commandOnAChangedListIsUndoneToTheSavedText() {
     Saved(QStringLiteral("b\r\na\r\n"));
     QTest::keyClicks(FMemo, "x");
     FMemo->SortLines();
     QSignalSpy changes(FMemo, &TVexilMemo::ModifiedChanged);
-    // Back to the typed text, which was never saved, and no further: the typing went with the
-    // history before the command.
+    // Back to the typed text, which was never saved, then to the saved one.
     Undo();
     QCOMPARE(FMemo->Text(), QStringLiteral("xb\r\na\r\n"));
     QVERIFY(FMemo->Modified());
     Undo();
-    QVERIFY(FMemo->Modified());
+    QCOMPARE(FMemo->Text(), QStringLiteral("b\r\na\r\n"));
+    QVERIFY(!FMemo->Modified());
     Redo();
     QVERIFY(FMemo->Modified());
-    QCOMPARE(changes.count(), 0);
+    QCOMPARE(changes.count(), 2);
     FMemo->SetModified(false);
     QVERIFY(!FMemo->Modified());
-    QCOMPARE(changes.count(), 1);
+    QCOMPARE(changes.count(), 3);
 }
 
 void tst_MemoModified::typingOverAnUndoneSaveLosesTheSavedText() {

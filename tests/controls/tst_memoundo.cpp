@@ -1,6 +1,7 @@
 #include "controls/log/VexilLog.h"
 #include "controls/memo/VexilMemo.h"
 #include "tests/FileTestHelpers.h"
+#include "tests/TestHelpers.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,8 +15,9 @@
 using TCommand = std::function<void(TVexilMemo &)>;
 Q_DECLARE_METATYPE(TCommand)
 
-// One undo step for a whole-list command on a list editor: Ctrl+Z takes it back, Ctrl+Y and
-// Ctrl+Shift+Z put it back, typing around it keeps its own steps.
+// Undo through every change of a list editor: each whole-list command is one step that Ctrl+Z
+// takes back and Ctrl+Y or Ctrl+Shift+Z puts back, and the steps before it stay, typing
+// included. An edit the list cannot take is refused and changes nothing.
 class tst_MemoUndo : public QObject {
     Q_OBJECT
 
@@ -26,10 +28,12 @@ private slots:
     void wholeListCommandIsOneStep_data();
     void wholeListCommandIsOneStep();
     void typingAfterACommandIsUndoneFirst();
-    void typingBeforeACommandIsNotUndonePastIt();
+    void typingBeforeACommandIsUndoneToo();
+    void commandsInARowAreUndoneOneByOne();
     void undoAndRedoByTheEditorsSlots();
     void undoOfALoadGivesBackTheFileFormat();
-    void swapIsReported();
+    void editsPastTheCapacityAreRefused_data();
+    void editsPastTheCapacityAreRefused();
     void longTextsSwapWhole_data();
     void longTextsSwapWhole();
     void newEditAfterUndoDropsTheRedo();
@@ -120,19 +124,43 @@ void tst_MemoUndo::typingAfterACommandIsUndoneFirst() {
     QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\nc\r\nnew"));
 }
 
-void tst_MemoUndo::typingBeforeACommandIsNotUndonePastIt() {
-    // Only the last whole-list command is kept, so the history ends there, and an undo past it
-    // must leave the text as the command found it rather than replay typing onto another text.
+void tst_MemoUndo::typingBeforeACommandIsUndoneToo() {
     QTest::keyClicks(FMemo, QStringLiteral("b"));
     Key(Qt::Key_Return, Qt::NoModifier);
     QTest::keyClicks(FMemo, QStringLiteral("a"));
     FMemo->SortLines();
+    QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\n"));
     Undo();
     QCOMPARE(FMemo->Text(), QStringLiteral("b\r\na"));
     Undo();
-    QCOMPARE(FMemo->Text(), QStringLiteral("b\r\na"));
+    QCOMPARE(FMemo->Text(), QString());
+    Key(Qt::Key_Y);
     Key(Qt::Key_Y);
     QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\n"));
+}
+
+// Trim, Sort and Rem dupes one after another: Ctrl+Z walks back through each to the list's
+// first text, Ctrl+Y forward again.
+void tst_MemoUndo::commandsInARowAreUndoneOneByOne() {
+    const QString first = QStringLiteral(" b\r\na \r\nB\r\n");
+    FMemo->SetText(first);
+    FMemo->Trim();
+    const QString trimmed = FMemo->Text();
+    FMemo->SortLines();
+    const QString sorted = FMemo->Text();
+    QCOMPARE(FMemo->RemoveDuplicates(), 1);
+    const QString deduplicated = FMemo->Text();
+    QCOMPARE(trimmed, QStringLiteral("b\r\na\r\nB\r\n"));
+    QCOMPARE(deduplicated.size(), 6);
+    for (const QString &text : {sorted, trimmed, first, QString()}) {
+        Undo();
+        QCOMPARE(FMemo->Text(), text);
+    }
+    QVERIFY(!FMemo->isUndoAvailable());
+    for (const QString &text : {first, trimmed, sorted, deduplicated}) {
+        Key(Qt::Key_Y);
+        QCOMPARE(FMemo->Text(), text);
+    }
 }
 
 void tst_MemoUndo::undoAndRedoByTheEditorsSlots() {
@@ -158,22 +186,48 @@ void tst_MemoUndo::undoOfALoadGivesBackTheFileFormat() {
     QCOMPARE(FMemo->Lines().FileFormat().Encoding, TTextEncoding::Utf16LE);
 }
 
-void tst_MemoUndo::swapIsReported() {
-    QList<QPair<int, bool>> swaps;
-    FMemo->Lines().OnReplacementSwapped = [&swaps](int step, bool undone) {
-        swaps += {step, undone};
-    };
-    FMemo->SetText(QStringLiteral("first"));
-    FMemo->SetText(QStringLiteral("second"));
-    const int step = FMemo->Lines().ReplacementStep();
-    QVERIFY(step > 0);
-    Undo();
-    Key(Qt::Key_Y);
-    QCOMPARE(swaps, (QList<QPair<int, bool>>{{step, true}, {step, false}}));
-    // Keys that undo nothing report nothing.
-    Key(Qt::Key_Y);
-    Key(Qt::Key_A);
-    QCOMPARE(swaps.size(), 2);
+void tst_MemoUndo::editsPastTheCapacityAreRefused_data() {
+    QTest::addColumn<TCommand>("edit");
+    QTest::newRow("typing") << TCommand([](TVexilMemo &m) {
+        QTest::keyClick(&m, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(&m, QStringLiteral("xyz"));
+    });
+    QTest::newRow("Enter") << TCommand([](TVexilMemo &m) {
+        QTest::keyClick(&m, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(&m, Qt::Key_Return);
+    });
+    QTest::newRow("paste") << TCommand([](TVexilMemo &m) {
+        QApplication::clipboard()->setText(QStringLiteral("pasted"));
+        QTest::keyClick(&m, Qt::Key_V, Qt::ControlModifier);
+    });
+    QTest::newRow("redo") << TCommand([](TVexilMemo &m) {
+        m.Document().SetCapacity(ListCapacity);
+        m.SetText(QStringLiteral("a much longer text"));
+        m.undo();
+        m.Document().SetCapacity(11);
+        m.redo();
+    });
+}
+
+// The list holds no more than its capacity, whatever the user does: the edit is refused with
+// the capacity message, and the list is as it was.
+void tst_MemoUndo::editsPastTheCapacityAreRefused() {
+    QFETCH(TCommand, edit);
+    FMemo->SetText(QStringLiteral("ten bytes\r\n"));
+    FMemo->Document().SetCapacity(11);
+    QSignalSpy refused(FMemo, &TPlainTextBox::EditRefused);
+    QSignalSpy pasted(FMemo, &TPlainTextBox::TextPasted);
+    const int steps = int(FMemo->Document().UndoCount());
+    edit(*FMemo);
+    QCOMPARE(FMemo->Text(), QStringLiteral("ten bytes\r\n"));
+    QVERIFY(refused.count() >= 1);
+    QCOMPARE(refused.first().first().toString(), QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(pasted.count(), 0);
+    QVERIFY(int(FMemo->Document().UndoCount()) <= steps);
+    // A command of the program gets the error itself.
+    QCOMPARE(ErrorOf([this] { FMemo->Lines().Add(QStringLiteral("more")); }),
+             QStringLiteral("Text exceeds memo capacity"));
+    QCOMPARE(FMemo->Text(), QStringLiteral("ten bytes\r\n"));
 }
 
 // Texts of a few megabytes, with characters of two to four bytes and CR LF pairs falling on

@@ -56,7 +56,7 @@ private slots:
     void pastingAndDroppingAreSignalled();
 
 private:
-    void SetText(const std::string &text) { box->ReplaceAll(text, 1); }
+    void SetText(const std::string &text) { box->ReplaceAll(text); }
     // "line:value" of every mark, blank between them.
     QString Marks() const {
         QStringList marks;

@@ -6,205 +6,153 @@
 
 namespace {
 
-// A text with its history, edited as an editor edits it.
-struct TEdited {
-    TTextBuffer Text;
-    TEditHistory History;
+// A step that keeps a text of size bytes.
+TStep Holding(std::size_t size) {
+    TStep step;
+    step.Change = TWholeChange{std::string(size, 'x')};
+    return step;
+}
 
-    explicit TEdited(const std::string &text)
-        : Text(text) {}
-
-    void Edit(std::size_t start, std::size_t end, const std::string &inserted, bool typing) {
-        const std::string removed(Text.View(start, end));
-        Text.Replace(start, end, inserted);
-        History.RecordEdit(start, removed, inserted, {start, start},
-                           {start + inserted.size(), start + inserted.size()}, typing);
-    }
-    void Type(std::size_t at, const std::string &typed) {
-        for (std::size_t i = 0; i < typed.size(); ++i)
-            Edit(at + i, at + i, typed.substr(i, 1), true);
-    }
-    void ReplaceAll(const std::string &text, int tag) {
-        TTextBuffer replaced(text);
-        Text.Swap(replaced);
-        History.RecordReplacement(std::move(replaced), {}, tag);
-    }
-    std::string Undo() {
-        History.Undo(Text);
-        return std::string(Text.Text());
-    }
-    std::string Redo() {
-        History.Redo(Text);
-        return std::string(Text.Text());
-    }
-};
+TStep Typed(std::size_t position, const std::string &removed, const std::string &inserted) {
+    TStep step;
+    TRangeChange change;
+    change.Position = position;
+    change.Removed = removed;
+    change.Inserted = inserted;
+    change.Typing = true;
+    step.Change = change;
+    return step;
+}
 
 } // namespace
 
-// Undo and redo of a list editor, the steps typing joins into, and the save point.
+// The steps of a list's history: which of them typing joins, the numbers of the states, and the
+// memory they may hold.
 class tst_EditHistory : public QObject {
     Q_OBJECT
 
 private slots:
-    void typingJoinsOneStep();
-    void backspaceAndDeleteJoinTheirSteps();
-    void somethingElseBetweenEndsTheStep();
-    void editsThatAreNotTypingStandAlone();
-    void aNewEditDropsTheRedo();
-    void wholeReplacementExchangesTheTexts();
-    void wholeReplacementDropsTheStepsBefore();
-    void appliedTellsWhatChanged();
-    void savePoint();
-    void savePointThatEditsMakeUnreachable();
-    void savePointKeptAcrossAReplacement();
+    void typingJoins_data();
+    void typingJoins();
+    void theSavedStateKeepsItsStepWhole();
+    void statesAreNeverNumberedTwice();
+    void oldestStepsGoPastTheLimit();
+    void theLastStepStaysWhateverItHolds();
+    void theListsOwnSizeRaisesTheLimit();
+    void aLowerLimitDropsStepsAtOnce();
 };
 
-void tst_EditHistory::typingJoinsOneStep() {
-    TEdited e("ab");
-    e.Type(1, "xyz");
-    QVERIFY(e.Text.Text() == "axyzb");
-    QCOMPARE(e.Undo(), std::string("ab"));
-    QVERIFY(!e.History.CanUndo());
-    QCOMPARE(e.Redo(), std::string("axyzb"));
+void tst_EditHistory::typingJoins_data() {
+    QTest::addColumn<bool>("typing");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QByteArray>("removed");
+    QTest::addColumn<QByteArray>("inserted");
+    QTest::addColumn<bool>("joins");
+    // The last step typed "ab" at 5.
+    QTest::newRow("typing on") << true << 7 << QByteArray() << QByteArray("c") << true;
+    QTest::newRow("typing elsewhere") << true << 3 << QByteArray() << QByteArray("c") << false;
+    QTest::newRow("an insertion that is no typing")
+        << false << 7 << QByteArray() << QByteArray("c") << false;
+    QTest::newRow("a deletion after typing")
+        << true << 6 << QByteArray("b") << QByteArray() << false;
+    QTest::newRow("typing over a selection")
+        << true << 7 << QByteArray("x") << QByteArray("c") << false;
 }
 
-void tst_EditHistory::backspaceAndDeleteJoinTheirSteps() {
-    TEdited e("abcdef");
-    // Backspace three times from after "d", then Delete twice at "a".
-    for (std::size_t at = 4; at > 1; --at)
-        e.Edit(at - 1, at, "", true);
-    QVERIFY(e.Text.Text() == "aef");
-    e.History.EndGroup();
-    e.Edit(1, 2, "", true);
-    e.Edit(1, 2, "", true);
-    QVERIFY(e.Text.Text() == "a");
-    QCOMPARE(e.Undo(), std::string("aef"));
-    QCOMPARE(e.Undo(), std::string("abcdef"));
-    QVERIFY(!e.History.CanUndo());
+void tst_EditHistory::typingJoins() {
+    QFETCH(bool, typing);
+    QFETCH(int, position);
+    QFETCH(QByteArray, removed);
+    QFETCH(QByteArray, inserted);
+    QFETCH(bool, joins);
+    TEditHistory history;
+    history.Add(Typed(5, "", "ab"), 0);
+    TStep *step = typing ? history.TypingStepToJoin(std::size_t(position), removed.toStdString(),
+                                                    inserted.toStdString(), TFileSide::NoState)
+                         : nullptr;
+    QCOMPARE(step != nullptr, joins);
 }
 
-void tst_EditHistory::somethingElseBetweenEndsTheStep() {
-    TEdited e("");
-    e.Type(0, "ab");
-    e.History.EndGroup();
-    e.Type(2, "cd");
-    // Typing somewhere else ends the step too.
-    e.Type(0, "x");
-    QCOMPARE(e.Undo(), std::string("abcd"));
-    QCOMPARE(e.Undo(), std::string("ab"));
-    QCOMPARE(e.Undo(), std::string(""));
+void tst_EditHistory::theSavedStateKeepsItsStepWhole() {
+    TEditHistory history;
+    history.Add(Typed(0, "", "a"), 0);
+    QVERIFY(history.TypingStepToJoin(1, "", "b", TFileSide::NoState));
+    // Saved after "a": joining "b" in would leave undo no way back to the saved text.
+    QVERIFY(!history.TypingStepToJoin(1, "", "b", history.CurrentState()));
+    // Backspace and Delete join their own runs of removals.
+    TEditHistory removals;
+    removals.Add(Typed(4, "d", ""), 0);
+    QVERIFY(removals.TypingStepToJoin(3, "c", "", TFileSide::NoState));
+    QVERIFY(removals.TypingStepToJoin(4, "e", "", TFileSide::NoState));
+    QVERIFY(!removals.TypingStepToJoin(2, "c", "", TFileSide::NoState));
 }
 
-void tst_EditHistory::editsThatAreNotTypingStandAlone() {
-    TEdited e("");
-    e.Edit(0, 0, "paste", false);
-    e.Type(5, "x");
-    e.Edit(6, 6, "more", false);
-    QCOMPARE(e.Undo(), std::string("pastex"));
-    QCOMPARE(e.Undo(), std::string("paste"));
-    QCOMPARE(e.Undo(), std::string(""));
+// A file side remembers the state it holds by its number: a state that undo left and a new edit
+// replaced must not share it.
+void tst_EditHistory::statesAreNeverNumberedTwice() {
+    TEditHistory history;
+    const std::uint64_t first = history.CurrentState();
+    history.Add(Holding(1), 0);
+    const std::uint64_t second = history.CurrentState();
+    QVERIFY(second != first);
+    history.Undone();
+    QCOMPARE(history.CurrentState(), first);
+    history.Add(Holding(1), 0);
+    QVERIFY(history.CurrentState() != second);
+    QVERIFY(history.CurrentState() != first);
+    QCOMPARE(history.RedoCount(), std::size_t(0));
+    // Joining typing makes another state too.
+    history.Add(Typed(0, "", "a"), 0);
+    const std::uint64_t typed = history.CurrentState();
+    history.Joined({}, 0);
+    QVERIFY(history.CurrentState() != typed);
 }
 
-void tst_EditHistory::aNewEditDropsTheRedo() {
-    TEdited e("");
-    e.Type(0, "a");
-    e.History.EndGroup();
-    e.Type(1, "b");
-    e.Undo();
-    QVERIFY(e.History.CanRedo());
-    e.Type(1, "c");
-    QVERIFY(!e.History.CanRedo());
-    QCOMPARE(e.Undo(), std::string("a"));
+void tst_EditHistory::oldestStepsGoPastTheLimit() {
+    TEditHistory history;
+    history.SetLimit(10'000, 0);
+    for (int i = 0; i < 10; ++i)
+        history.Add(Holding(4000), 0);
+    QVERIFY(history.Bytes() <= 10'000);
+    QCOMPARE(history.UndoCount(), std::size_t(2));
+    // The state before the oldest step kept is where undo stops.
+    const std::uint64_t newest = history.CurrentState();
+    history.Undone();
+    history.Undone();
+    QVERIFY(!history.CanUndo());
+    history.Redone();
+    history.Redone();
+    QCOMPARE(history.CurrentState(), newest);
 }
 
-void tst_EditHistory::wholeReplacementExchangesTheTexts() {
-    TEdited e("old\r\ntext");
-    const std::size_t size = e.Text.Size();
-    e.ReplaceAll("new", 7);
-    const TEditHistory::TApplied undone = e.History.Undo(e.Text);
-    QVERIFY(undone.Whole);
-    QCOMPARE(undone.ReplacementTag, 7);
-    QVERIFY(e.Text.Text() == "old\r\ntext");
-    QCOMPARE(e.Text.Size(), size);
-    QCOMPARE(e.Text.LineCount(), 2);
-    QCOMPARE(e.Redo(), std::string("new"));
+void tst_EditHistory::theLastStepStaysWhateverItHolds() {
+    TEditHistory history;
+    history.SetLimit(1000, 0);
+    history.Add(Holding(100), 0);
+    history.Add(Holding(5000), 0);
+    QCOMPARE(history.UndoCount(), std::size_t(1));
+    QVERIFY(history.Bytes() > 5000);
 }
 
-void tst_EditHistory::wholeReplacementDropsTheStepsBefore() {
-    // Undo past the replacement would replay edits made on another text.
-    TEdited e("");
-    e.Type(0, "abc");
-    e.ReplaceAll("sorted", 1);
-    e.Type(6, "!");
-    QCOMPARE(e.Undo(), std::string("sorted"));
-    QCOMPARE(e.Undo(), std::string("abc"));
-    QVERIFY(!e.History.CanUndo());
+void tst_EditHistory::theListsOwnSizeRaisesTheLimit() {
+    TEditHistory history;
+    history.SetLimit(1000, 0);
+    // Steps of a list of 100 kB may hold as much.
+    for (int i = 0; i < 20; ++i)
+        history.Add(Holding(4000), 100'000);
+    QCOMPARE(history.UndoCount(), std::size_t(20));
+    history.Add(Holding(4000), 10'000);
+    QVERIFY(history.UndoCount() <= 3);
 }
 
-void tst_EditHistory::appliedTellsWhatChanged() {
-    TEdited e("a\r\nb");
-    e.Edit(1, 1, "x\r\ny\r\n", false);
-    const TEditHistory::TApplied undone = e.History.Undo(e.Text);
-    QVERIFY(!undone.Whole);
-    QCOMPARE(undone.Position, std::size_t(1));
-    QCOMPARE(undone.OldLength, std::size_t(6));
-    QCOMPARE(undone.NewLength, std::size_t(0));
-    QCOMPARE(undone.LinesAdded, -2);
-    const TEditHistory::TApplied redone = e.History.Redo(e.Text);
-    QCOMPARE(redone.OldLength, std::size_t(0));
-    QCOMPARE(redone.NewLength, std::size_t(6));
-    QCOMPARE(redone.LinesAdded, 2);
-}
-
-void tst_EditHistory::savePoint() {
-    TEdited e("");
-    QVERIFY(e.History.AtSavePoint());
-    e.Type(0, "ab");
-    QVERIFY(!e.History.AtSavePoint());
-    e.History.MarkSaved();
-    QVERIFY(e.History.AtSavePoint());
-    // Typing after the save is a step of its own, so undo leads back to the saved text.
-    e.Type(2, "c");
-    QVERIFY(!e.History.AtSavePoint());
-    QCOMPARE(e.Undo(), std::string("ab"));
-    QVERIFY(e.History.AtSavePoint());
-    e.Undo();
-    QVERIFY(!e.History.AtSavePoint());
-    e.Redo();
-    QVERIFY(e.History.AtSavePoint());
-}
-
-void tst_EditHistory::savePointThatEditsMakeUnreachable() {
-    TEdited e("");
-    e.Type(0, "a");
-    e.History.MarkSaved();
-    e.Undo();
-    // The saved text was in the redo that a new edit drops.
-    e.Type(0, "b");
-    QVERIFY(!e.History.AtSavePoint());
-    e.Undo();
-    QVERIFY(!e.History.AtSavePoint());
-    e.History.MarkSaved();
-    e.History.ForgetSaved();
-    QVERIFY(!e.History.AtSavePoint());
-}
-
-void tst_EditHistory::savePointKeptAcrossAReplacement() {
-    TEdited e("");
-    e.Type(0, "text");
-    e.History.MarkSaved();
-    e.ReplaceAll("other", 1);
-    QVERIFY(!e.History.AtSavePoint());
-    e.Undo();
-    QVERIFY(e.History.AtSavePoint());
-
-    // Saved before edits that the replacement drops: unreachable.
-    TEdited f("");
-    f.History.MarkSaved();
-    f.Type(0, "x");
-    f.ReplaceAll("y", 1);
-    f.Undo();
-    QVERIFY(!f.History.AtSavePoint());
+void tst_EditHistory::aLowerLimitDropsStepsAtOnce() {
+    TEditHistory history;
+    for (int i = 0; i < 5; ++i)
+        history.Add(Holding(3000), 0);
+    QCOMPARE(history.UndoCount(), std::size_t(5));
+    history.SetLimit(7000, 0);
+    QCOMPARE(history.UndoCount(), std::size_t(2));
+    QVERIFY(history.Bytes() <= 7000);
 }
 
 QTEST_APPLESS_MAIN(tst_EditHistory)

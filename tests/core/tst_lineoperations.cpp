@@ -4,6 +4,7 @@
 #include <QCollator>
 #include <QtTest>
 
+#include <optional>
 #include <random>
 
 namespace {
@@ -72,6 +73,16 @@ QByteArray RandomText(std::mt19937 &rng, const QStringList &items) {
             text += rng() % 2 ? "\r\n" : "\n";
     }
     return text;
+}
+
+// What deleting the items that an operation gives leaves of text; nothing when it gives none.
+template <typename Find> std::optional<QByteArray> Deleting(const QByteArray &text, Find find) {
+    const TTextItems items(View(text));
+    const std::vector<std::uint32_t> deleted = find(items);
+    if (deleted.empty())
+        return std::nullopt;
+    const std::string kept = DeleteLines(items, deleted);
+    return QByteArray(kept.data(), qsizetype(kept.size()));
 }
 
 QStringList SplitCrlf(const QByteArray &text) {
@@ -433,10 +444,11 @@ void tst_LineOperations::removeEmptyItems() {
     QFETCH(QByteArray, text);
     QFETCH(bool, changed);
     QFETCH(QByteArray, expected);
-    const std::optional<std::string> result = RemoveEmptyItems(View(text));
+    const std::optional<QByteArray> result =
+        Deleting(text, [](const TTextItems &items) { return EmptyItems(items); });
     QCOMPARE(result.has_value(), changed);
     if (result)
-        QCOMPARE(Bytes(*result), expected);
+        QCOMPARE(*result, expected);
 }
 
 void tst_LineOperations::filterItems_data() {
@@ -469,10 +481,11 @@ void tst_LineOperations::filterItems() {
     QFETCH(QString, keepText);
     QFETCH(bool, changed);
     QFETCH(QByteArray, expected);
-    const std::optional<std::string> result = FilterItems(View(text), keepText);
+    const std::optional<QByteArray> result =
+        Deleting(text, [&](const TTextItems &items) { return ItemsLacking(items, keepText); });
     QCOMPARE(result.has_value(), changed);
     if (result)
-        QCOMPARE(Bytes(*result), expected);
+        QCOMPARE(*result, expected);
 }
 
 void tst_LineOperations::keepFirstItems_data() {
@@ -497,10 +510,11 @@ void tst_LineOperations::keepFirstItems() {
     QFETCH(int, howManyLines);
     QFETCH(bool, changed);
     QFETCH(QByteArray, expected);
-    const std::optional<std::string> result = KeepFirstItems(View(text), howManyLines);
+    const std::optional<QByteArray> result =
+        Deleting(text, [&](const TTextItems &items) { return ItemsFrom(items, howManyLines); });
     QCOMPARE(result.has_value(), changed);
     if (result)
-        QCOMPARE(Bytes(*result), expected);
+        QCOMPARE(*result, expected);
 }
 
 void tst_LineOperations::lengthWithoutLastLineBreak_data() {
@@ -543,9 +557,10 @@ void tst_LineOperations::megabyteItems() {
 
     // A needle that almost matches everywhere: the search must stay linear.
     const QString needle = QString(4096, QChar('a')) + "B";
-    const std::optional<std::string> filtered = FilterItems(View(text), needle);
+    const std::optional<QByteArray> filtered =
+        Deleting(text, [&](const TTextItems &items) { return ItemsLacking(items, needle); });
     QVERIFY(filtered.has_value());
-    QCOMPARE(Bytes(*filtered), upper + "b\r\n");
+    QCOMPARE(*filtered, upper + "b\r\n");
 }
 
 void tst_LineOperations::longLoopsTickNowAndThen() {
@@ -569,9 +584,11 @@ void tst_LineOperations::loneCrBreaksOnALongText() {
     QCOMPARE(deduplicated.Removed, 399999);
     QCOMPARE(Bytes(deduplicated.Text), QByteArray("aB\r\n"));
     QCOMPARE(TrimItems(text).size(), text.size());
-    const std::optional<std::string> kept = KeepFirstItems(text, 399999);
+    const std::optional<QByteArray> kept =
+        Deleting(QByteArray::fromStdString(text),
+                 [](const TTextItems &items) { return ItemsFrom(items, 399999); });
     QVERIFY(kept.has_value());
-    QCOMPARE(kept->size(), text.size() - 3);
+    QCOMPARE(std::size_t(kept->size()), text.size() - 3);
 }
 
 QTEST_GUILESS_MAIN(tst_LineOperations)

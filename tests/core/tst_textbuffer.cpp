@@ -74,8 +74,9 @@ private slots:
     void viewAcrossTheGap();
     void assignTakesTheTextOverWithoutACopy();
     void releaseAndSwap();
-    void countUtf16Units_data();
-    void countUtf16Units();
+    void firstEditsAddingLinesKeepTheStartsInPlace();
+    void limits_data();
+    void limits();
 
 private:
     void CompareWithModel(const TTextBuffer &buffer, const std::string &model);
@@ -267,22 +268,41 @@ void tst_TextBuffer::releaseAndSwap() {
     QCOMPARE(second.LineCount(), 1);
 }
 
-void tst_TextBuffer::countUtf16Units_data() {
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<int>("units");
-    QTest::newRow("empty") << QByteArray() << 0;
-    QTest::newRow("ASCII, longer than a word") << QByteArray("abcdefghijk") << 11;
-    QTest::newRow("two-byte") << QByteArray("\xC3\xA9\xC3\xA9") << 2;
-    QTest::newRow("three-byte") << QByteArray("\xE2\x82\xAC") << 1;
-    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80") << 2;
-    QTest::newRow("mixed across words") << QByteArray("abcdefg\xF0\x9F\x98\x80hij\xC3\xA9") << 13;
+// Copying the line starts of a text of hundreds of millions of lines elsewhere would take seconds
+// and twice their memory: edits that add lines first use the room left behind them.
+void tst_TextBuffer::firstEditsAddingLinesKeepTheStartsInPlace() {
+    std::string model;
+    for (int i = 0; i < 100'000; ++i)
+        model += "item " + std::to_string(i) + "\r\n";
+    TTextBuffer buffer(model);
+    const std::uint32_t *const starts = buffer.LineBreaks().data();
+    std::mt19937 rng(3);
+    for (int edit = 0; edit < 1000; ++edit) {
+        const std::size_t at = buffer.LineStart(int(rng() % unsigned(buffer.LineCount())));
+        buffer.Replace(at, at, "new\r\nlines\r\n");
+        model.insert(at, "new\r\nlines\r\n");
+    }
+    QCOMPARE(buffer.LineBreaks().data(), starts);
+    CompareWithModel(buffer, model);
 }
 
-void tst_TextBuffer::countUtf16Units() {
-    QFETCH(QByteArray, bytes);
-    QFETCH(int, units);
-    QCOMPARE(CountUtf16Units({bytes.constData(), std::size_t(bytes.size())}), units);
-    QCOMPARE(QString::fromUtf8(bytes).size(), units);
+void tst_TextBuffer::limits_data() {
+    QTest::addColumn<quint64>("size");
+    QTest::addColumn<quint64>("lineBreaks");
+    QTest::addColumn<bool>("holds");
+    QTest::newRow("empty") << quint64(0) << quint64(0) << true;
+    QTest::newRow("4 GB less a byte") << quint64(UINT32_MAX) << quint64(0) << true;
+    QTest::newRow("4 GB") << quint64(UINT32_MAX) + 1 << quint64(0) << false;
+    QTest::newRow("the most lines") << quint64(UINT32_MAX) << quint64(INT_MAX) - 1 << true;
+    QTest::newRow("one line more") << quint64(UINT32_MAX) << quint64(INT_MAX) << false;
+}
+
+// Starts are 32-bit offsets and line numbers ints: past either, counts would wrap.
+void tst_TextBuffer::limits() {
+    QFETCH(quint64, size);
+    QFETCH(quint64, lineBreaks);
+    QFETCH(bool, holds);
+    QCOMPARE(TTextBuffer::Holds(size, lineBreaks), holds);
 }
 
 QTEST_APPLESS_MAIN(tst_TextBuffer)

@@ -16,6 +16,9 @@ private slots:
     void byteOffsetOfUnits();
     void everyPositionOfAText();
     void strayBytesAreOneUnitEach();
+    void countUtf16Units_data();
+    void countUtf16Units();
+    void everyPositionRoundTripsOnStrayBytes();
 };
 
 void tst_Utf8Positions::characterBoundary_data() {
@@ -35,6 +38,10 @@ void tst_Utf8Positions::characterBoundary_data() {
     QTest::newRow("after a four-byte sequence") << QByteArray("ab\xF0\x9F\x98\x80x") << 6 << 6 << 6;
     QTest::newRow("stray continuation byte") << QByteArray("a\x80\x80") << 2 << 2 << 2;
     QTest::newRow("truncated sequence") << QByteArray("a\xF0\x9F") << 2 << 2 << 2;
+    // Sequences that only look like characters are bytes of their own, as the view shows them.
+    QTest::newRow("overlong form") << QByteArray("\xE0\x80\x80") << 1 << 1 << 1;
+    QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << 2 << 2 << 2;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 3 << 3 << 3;
     QTest::newRow("start") << QByteArray("\r\n") << 0 << 0 << 0;
     QTest::newRow("end") << QByteArray("ab") << 2 << 2 << 2;
     QTest::newRow("past the end") << QByteArray("ab") << 9 << 2 << 2;
@@ -107,6 +114,62 @@ void tst_Utf8Positions::strayBytesAreOneUnitEach() {
     for (int units = 0; units <= 4; ++units)
         QCOMPARE(ByteOffsetOfUnits(View(text), units, TRound::Down), std::size_t(units));
     QCOMPARE(ByteOffsetOfUnits(View(text), 5, TRound::Down), std::size_t(5));
+}
+
+// Texts of a list that hold bytes that are not UTF-8 (a file marked as UTF-8 keeps them): each
+// such byte is one unit, as QString::fromUtf8 makes it one U+FFFD.
+void tst_Utf8Positions::countUtf16Units_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("units");
+    QTest::newRow("empty") << QByteArray() << 0;
+    QTest::newRow("ASCII, longer than a word") << QByteArray("abcdefghijk") << 11;
+    QTest::newRow("two-byte") << QByteArray("\xC3\xA9\xC3\xA9") << 2;
+    QTest::newRow("three-byte") << QByteArray("\xE2\x82\xAC") << 1;
+    QTest::newRow("four-byte") << QByteArray("\xF0\x9F\x98\x80") << 2;
+    QTest::newRow("mixed across words") << QByteArray("abcdefg\xF0\x9F\x98\x80hij\xC3\xA9") << 13;
+    QTest::newRow("stray continuation bytes") << QByteArray("\x80\x80\x80x") << 4;
+    QTest::newRow("lead bytes F5 to FF") << QByteArray("\xF5\xFF\xF8x") << 4;
+    QTest::newRow("a four-byte lead alone") << QByteArray("\xF0x") << 2;
+    QTest::newRow("truncated sequences") << QByteArray("\xE2\x82x\xF0\x9F\x98") << 6;
+    QTest::newRow("overlong and surrogate") << QByteArray("\xC0\xAF\xE0\x80\x80\xED\xA0\x80") << 8;
+    QTest::newRow("above U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 4;
+    // Counted in chunks: stray bytes and four-byte characters on either side of a chunk's end.
+    QByteArray chunks;
+    for (int i = 0; i < 3000; ++i)
+        chunks += i % 7 == 0 ? QByteArray("\x80\xF0\x9F\x98\x80") : QByteArray("ab\xC3\xA9");
+    QTest::newRow("many chunks") << chunks << int(QString::fromUtf8(chunks).size());
+    QByteArray wellFormed;
+    for (int i = 0; i < 3000; ++i)
+        wellFormed += "x\xF0\x9F\x98\x80\xE2\x82\xAC";
+    QTest::newRow("well-formed chunks") << wellFormed << 3000 * 4;
+}
+
+void tst_Utf8Positions::countUtf16Units() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, units);
+    QCOMPARE(CountUtf16Units(View(bytes)), std::int64_t(units));
+    QCOMPARE(QString::fromUtf8(bytes).size(), units);
+}
+
+// Every character boundary of a text with stray bytes has a unit position that leads back to it,
+// and the units before it are those QString::fromUtf8 gives: the count, the boundaries and the
+// way back agree on every byte.
+void tst_Utf8Positions::everyPositionRoundTripsOnStrayBytes() {
+    const QByteArray text("\x80\x80\x80x\r\n\xE0\x80\x80\xF0\x9F\x98\x80\xC3\r\n\xED\xA0\x80"
+                          "\xC3\xA9\xF0\x9F\xF5z\xF4\x90\x80\x80");
+    std::size_t boundaries = 0;
+    for (std::size_t at = 0; at <= std::size_t(text.size()); ++at) {
+        if (CharacterBoundary(View(text), at, TRound::Down) != at)
+            continue;
+        ++boundaries;
+        const std::int64_t units = CountUtf16Units(View(text).substr(0, at));
+        QCOMPARE(units, std::int64_t(QString::fromUtf8(text.left(qsizetype(at))).size()));
+        QCOMPARE(ByteOffsetOfUnits(View(text), units, TRound::Down), at);
+        QCOMPARE(ByteOffsetOfUnits(View(text), units, TRound::Up), at);
+    }
+    // Every byte is a character here but those of the one well-formed four-byte sequence, the é
+    // and the CR LF pairs.
+    QCOMPARE(boundaries, std::size_t(text.size()) + 1 - 3 - 1 - 2);
 }
 
 QTEST_APPLESS_MAIN(tst_Utf8Positions)

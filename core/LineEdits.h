@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/TextItems.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+// Changes of a list as a whole, each made in one pass over the text into a new text, and taken
+// back from a description as small as the change: which lines went and their bytes, the order the
+// items were put in, the bytes cut from the items that lost some. A line is an item with the line
+// break after it (none after a last item without one).
+
+// The text without the lines of the items given (in ascending order, none twice), as deleting
+// the items one by one would leave it: a deleted last item without a line break leaves the break
+// before it. The deleted lines' bytes, one after another, go to removed when given.
+std::string DeleteLines(const TTextItems &items, std::span<const std::uint32_t> deleted,
+                        std::string *removed = nullptr);
+// The text DeleteLines took the lines from: the lines of removed put back among the kept items
+// at the numbers they had.
+std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
+                        std::string_view removed);
+
+// The items in the order given (the item order[k] goes k-th), each followed by CR LF.
+std::string JoinItemsInOrder(const TTextItems &items, std::span<const std::uint32_t> order);
+// The text JoinItemsInOrder(items, order) was made of, when each of its items was followed by
+// CR LF but the last, which had no line break when lastBreakAdded.
+std::string RestoreItemOrder(const TTextItems &ordered, std::span<const std::uint32_t> order,
+                             bool lastBreakAdded);
+
+// Bytes cut from both ends of an item.
+struct TItemCut {
+    std::uint32_t Item;
+    std::uint32_t Lead;
+    std::uint32_t Trail;
+};
+// The text with each cut item (in ascending order) short of its first Lead and last Trail bytes;
+// every line break stays as it stands. The bytes cut, lead then trail of each in order, go to
+// cut when given.
+std::string CutItems(const TTextItems &items, std::span<const TItemCut> cuts,
+                     std::string *cut = nullptr);
+// The text CutItems took the bytes from.
+std::string UncutItems(const TTextItems &items, std::span<const TItemCut> cuts,
+                       std::string_view cut);

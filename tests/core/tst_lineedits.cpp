@@ -1,0 +1,163 @@
+#include "core/LineEdits.h"
+#include "tests/TestHelpers.h"
+
+#include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
+#include <vector>
+
+using TIndexes = std::vector<std::uint32_t>;
+Q_DECLARE_METATYPE(TIndexes)
+
+namespace {
+
+// Lines of one to three tokens (some of several bytes), each but perhaps the last followed by
+// CR LF; now and then an empty line.
+std::string RandomList(std::mt19937 &rng, int lines) {
+    static const char *const Tokens[] = {"a", "B", " ", "\t", "é", "😀", "x y", ""};
+    std::string text;
+    for (int i = 0; i < lines; ++i) {
+        for (unsigned k = rng() % 4; k > 0; --k)
+            text += Tokens[rng() % std::size(Tokens)];
+        if (i + 1 < lines || rng() % 2)
+            text += "\r\n";
+    }
+    return text;
+}
+
+TIndexes RandomSubset(std::mt19937 &rng, std::size_t count) {
+    TIndexes subset;
+    for (std::size_t i = 0; i < count; ++i)
+        if (rng() % 3 == 0)
+            subset.push_back(static_cast<std::uint32_t>(i));
+    return subset;
+}
+
+} // namespace
+
+// Changes of a list as a whole, made in one pass, and taken back from what they kept.
+class tst_LineEdits : public QObject {
+    Q_OBJECT
+
+private slots:
+    void deleteLines_data();
+    void deleteLines();
+    void reorderAndRestore_data();
+    void reorderAndRestore();
+    void cutAndUncut();
+    void randomListsComeBackByteForByte();
+};
+
+void tst_LineEdits::deleteLines_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<TIndexes>("deleted");
+    QTest::addColumn<QByteArray>("kept");
+    QTest::addColumn<QByteArray>("removed");
+    QTest::newRow("a line with its break") << QByteArray("a\r\nb\r\nc\r\n") << TIndexes{1}
+                                           << QByteArray("a\r\nc\r\n") << QByteArray("b\r\n");
+    // As the line list deletes a last item without a break: the break before it stays.
+    QTest::newRow("last item without a break")
+        << QByteArray("a\r\nb") << TIndexes{1} << QByteArray("a\r\n") << QByteArray("b");
+    QTest::newRow("first of two, the last without a break")
+        << QByteArray("a\r\nb") << TIndexes{0} << QByteArray("b") << QByteArray("a\r\n");
+    QTest::newRow("every item") << QByteArray("a\r\nb") << TIndexes{0, 1} << QByteArray()
+                                << QByteArray("a\r\nb");
+    QTest::newRow("empty items") << QByteArray("\r\nx\r\n\r\n") << TIndexes{0, 2}
+                                 << QByteArray("x\r\n") << QByteArray("\r\n\r\n");
+    QTest::newRow("nothing") << QByteArray("a\r\n") << TIndexes{} << QByteArray("a\r\n")
+                             << QByteArray();
+}
+
+void tst_LineEdits::deleteLines() {
+    QFETCH(QByteArray, text);
+    QFETCH(TIndexes, deleted);
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, removed);
+    std::string removedBytes;
+    const std::string keptBytes = DeleteLines(TTextItems(View(text)), deleted, &removedBytes);
+    QCOMPARE(Bytes(keptBytes), kept);
+    QCOMPARE(Bytes(removedBytes), removed);
+    QCOMPARE(Bytes(InsertLines(TTextItems(keptBytes), deleted, removedBytes)), text);
+}
+
+void tst_LineEdits::reorderAndRestore_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<TIndexes>("order");
+    QTest::addColumn<QByteArray>("ordered");
+    QTest::newRow("reversed") << QByteArray("a\r\nb\r\nc\r\n") << TIndexes{2, 1, 0}
+                              << QByteArray("c\r\nb\r\na\r\n");
+    QTest::newRow("last without a break gets one")
+        << QByteArray("b\r\na") << TIndexes{1, 0} << QByteArray("a\r\nb\r\n");
+    QTest::newRow("in place, a break added")
+        << QByteArray("a") << TIndexes{0} << QByteArray("a\r\n");
+    QTest::newRow("an empty item")
+        << QByteArray("x\r\n\r\n") << TIndexes{1, 0} << QByteArray("\r\nx\r\n");
+}
+
+void tst_LineEdits::reorderAndRestore() {
+    QFETCH(QByteArray, text);
+    QFETCH(TIndexes, order);
+    QFETCH(QByteArray, ordered);
+    const std::string result = JoinItemsInOrder(TTextItems(View(text)), order);
+    QCOMPARE(Bytes(result), ordered);
+    const bool breakAdded = !text.endsWith('\n');
+    QCOMPARE(Bytes(RestoreItemOrder(TTextItems(result), order, breakAdded)), text);
+}
+
+void tst_LineEdits::cutAndUncut() {
+    const QByteArray text("  a \r\nb\r\n\t \r\n c");
+    const std::vector<TItemCut> cuts{{0, 2, 1}, {2, 2, 0}, {3, 1, 0}};
+    std::string cut;
+    const std::string result = CutItems(TTextItems(View(text)), cuts, &cut);
+    QCOMPARE(Bytes(result), QByteArray("a\r\nb\r\n\r\nc"));
+    QCOMPARE(Bytes(cut), QByteArray("   \t  "));
+    QCOMPARE(Bytes(UncutItems(TTextItems(result), cuts, cut)), text);
+}
+
+// Every change of a random list and the way back give the list byte for byte, and the forward
+// change agrees with the same change made item by item.
+void tst_LineEdits::randomListsComeBackByteForByte() {
+    for (unsigned seed = 1; seed <= 300; ++seed) {
+        std::mt19937 rng(seed);
+        const std::string text = RandomList(rng, static_cast<int>(rng() % 12));
+        const TTextItems items(text);
+        std::vector<std::string> lines;
+        for (std::size_t i = 0; i < items.Count(); ++i)
+            lines.emplace_back(text.substr(items.Start(i), items.NextStart(i) - items.Start(i)));
+
+        const TIndexes deleted = RandomSubset(rng, items.Count());
+        std::string removed;
+        const std::string kept = DeleteLines(items, deleted, &removed);
+        std::string expected;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (!std::binary_search(deleted.begin(), deleted.end(), std::uint32_t(i)))
+                expected += lines[i];
+        // A kept item that was last but one keeps its break when the last item goes.
+        QCOMPARE(Bytes(kept), Bytes(expected));
+        QCOMPARE(Bytes(InsertLines(TTextItems(kept), deleted, removed)), Bytes(text));
+
+        TIndexes order(items.Count());
+        std::iota(order.begin(), order.end(), 0U);
+        std::shuffle(order.begin(), order.end(), rng);
+        const std::string ordered = JoinItemsInOrder(items, order);
+        const bool breakAdded = !text.empty() && text.back() != '\n';
+        QCOMPARE(Bytes(RestoreItemOrder(TTextItems(ordered), order, breakAdded)), Bytes(text));
+
+        std::vector<TItemCut> cuts;
+        for (std::size_t i = 0; i < items.Count(); ++i) {
+            const auto length = static_cast<std::uint32_t>(items.Item(i).size());
+            const std::uint32_t lead = length ? rng() % (length + 1) : 0;
+            const std::uint32_t trail = length - lead ? rng() % (length - lead + 1) : 0;
+            if (lead + trail > 0)
+                cuts.push_back({static_cast<std::uint32_t>(i), lead, trail});
+        }
+        std::string cut;
+        const std::string trimmed = CutItems(items, cuts, &cut);
+        QCOMPARE(Bytes(UncutItems(TTextItems(trimmed), cuts, cut)), Bytes(text));
+    }
+}
+
+QTEST_APPLESS_MAIN(tst_LineEdits)
+#include "tst_lineedits.moc"
