@@ -252,23 +252,20 @@ void TListDocument::Apply(TListChange change) {
 // Undo and redo.
 
 void TListDocument::Undo() {
-    if (!CanUndo())
-        return;
-    TStep &step = FHistory.NextUndo();
-    if (std::holds_alternative<TRangeChange>(step.Change))
-        UndoRange(step, true);
-    else
-        SwapWhole(step, true);
+    if (CanUndo())
+        Walk(FHistory.NextUndo(), true);
 }
 
 void TListDocument::Redo() {
-    if (!CanRedo())
-        return;
-    TStep &step = FHistory.NextRedo();
+    if (CanRedo())
+        Walk(FHistory.NextRedo(), false);
+}
+
+void TListDocument::Walk(TStep &step, bool undo) {
     if (std::holds_alternative<TRangeChange>(step.Change))
-        UndoRange(step, false);
+        UndoRange(step, undo);
     else
-        SwapWhole(step, false);
+        SwapWhole(step, undo);
 }
 
 void TListDocument::UndoRange(TStep &step, bool undo) {

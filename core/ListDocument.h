@@ -153,6 +153,7 @@ private:
     void ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes, TEditKind kind);
     void ReplaceWhole(std::string text, TStep step);
     // Takes a step back (undo) or puts it back again.
+    void Walk(TStep &step, bool undo);
     void UndoRange(TStep &step, bool undo);
     void SwapWhole(TStep &step, bool undo);
     std::string RebuiltText(TChange &change, bool undo) const;

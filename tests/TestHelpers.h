@@ -7,6 +7,8 @@
 #include <QString>
 
 #include <initializer_list>
+#include <random>
+#include <string>
 #include <string_view>
 
 // Small helpers that several test programs share.
@@ -43,4 +45,37 @@ inline bool EqualIgnoringAsciiCase(const QString &a, const QString &b) {
 // Bytes as a QByteArray and back, embedded NULs included.
 inline QByteArray Bytes(std::string_view bytes) {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+// Whether position of UTF-8 text with CR LF line breaks starts a character: neither inside a CR LF
+// pair nor inside a sequence of several bytes.
+inline bool IsCharacterStart(const std::string &text, std::size_t position) {
+    if (position == 0 || position >= text.size())
+        return true;
+    if (text[position - 1] == '\r' && text[position] == '\n')
+        return false;
+    return (static_cast<unsigned char>(text[position]) & 0xC0) != 0x80;
+}
+
+// A random position of text that starts a character.
+inline std::size_t RandomBoundary(std::mt19937 &rng, const std::string &text) {
+    std::size_t position = rng() % (text.size() + 1);
+    while (!IsCharacterStart(text, position))
+        --position;
+    return position;
+}
+
+// Up to maxLines lines of up to three of the tokens each, every line ended by CR LF but now and
+// then the last.
+inline std::string RandomLines(std::mt19937 &rng, int maxLines,
+                               std::initializer_list<const char *> tokens) {
+    std::string text;
+    const int lines = static_cast<int>(rng() % static_cast<unsigned>(maxLines + 1));
+    for (int i = 0; i < lines; ++i) {
+        for (unsigned pieces = rng() % 4; pieces > 0; --pieces)
+            text += tokens.begin()[rng() % tokens.size()];
+        if (i + 1 < lines || rng() % 2)
+            text += "\r\n";
+    }
+    return text;
 }

@@ -13,20 +13,6 @@ Q_DECLARE_METATYPE(TIndexes)
 
 namespace {
 
-// Lines of one to three tokens (some of several bytes), each but perhaps the last followed by
-// CR LF; now and then an empty line.
-std::string RandomList(std::mt19937 &rng, int lines) {
-    static const char *const Tokens[] = {"a", "B", " ", "\t", "é", "😀", "x y", ""};
-    std::string text;
-    for (int i = 0; i < lines; ++i) {
-        for (unsigned k = rng() % 4; k > 0; --k)
-            text += Tokens[rng() % std::size(Tokens)];
-        if (i + 1 < lines || rng() % 2)
-            text += "\r\n";
-    }
-    return text;
-}
-
 TIndexes RandomSubset(std::mt19937 &rng, std::size_t count) {
     TIndexes subset;
     for (std::size_t i = 0; i < count; ++i)
@@ -121,7 +107,7 @@ void tst_LineEdits::cutAndUncut() {
 void tst_LineEdits::randomListsComeBackByteForByte() {
     for (unsigned seed = 1; seed <= 300; ++seed) {
         std::mt19937 rng(seed);
-        const std::string text = RandomList(rng, static_cast<int>(rng() % 12));
+        const std::string text = RandomLines(rng, 11, {"a", "B", " ", "\t", "é", "😀", "x y", ""});
         const TTextItems items(text);
         std::vector<std::string> lines;
         for (std::size_t i = 0; i < items.Count(); ++i)

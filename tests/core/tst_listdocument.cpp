@@ -1,4 +1,5 @@
 #include "core/ListDocument.h"
+#include "tests/LineMarkEdits.h"
 #include "tests/TestHelpers.h"
 
 #include <QtTest>
@@ -474,24 +475,7 @@ void tst_ListDocument::historyStaysWithinItsLimit() {
 }
 
 void tst_ListDocument::marksComeBackWithUndo_data() {
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("end");
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("marks");
-    // Lines start at a 0, b 3, c 6, d 9, e 12; each ends in CR LF; b and d are marked.
-    QTest::newRow("typing inside a marked line") << 4 << 4 << QByteArray("x") << "1:10 3:30";
-    QTest::newRow("a line inserted above") << 0 << 0 << QByteArray("new\r\n") << "2:10 4:30";
-    QTest::newRow("a line inserted where a marked line starts")
-        << 3 << 3 << QByteArray("new\r\n") << "2:10 4:30";
-    QTest::newRow("a break typed at the end of a marked line")
-        << 4 << 4 << QByteArray("\r\n") << "1:10 4:30";
-    QTest::newRow("a marked line deleted whole") << 3 << 6 << QByteArray() << "2:30";
-    QTest::newRow("lines joined below a marked line") << 4 << 6 << QByteArray() << "1:10 2:30";
-    QTest::newRow("lines joined above a marked line") << 1 << 3 << QByteArray() << "0:10 2:30";
-    QTest::newRow("a selection across marked lines") << 4 << 10 << QByteArray() << "1:10";
-    QTest::newRow("a marked line left empty") << 3 << 4 << QByteArray() << "3:30";
-    QTest::newRow("lines replaced below the marks")
-        << 12 << 15 << QByteArray("f\r\ng\r\n") << "1:10 3:30";
+    AddLineMarkEditRows();
 }
 
 // Marks follow an edit; its undo puts back every mark the edit took, on its line, and redo the
@@ -721,32 +705,8 @@ public:
     }
 };
 
-bool IsBoundary(const std::string &text, std::size_t at) {
-    if (at == 0 || at >= text.size())
-        return true;
-    if (text[at - 1] == '\r' && text[at] == '\n')
-        return false;
-    return (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
-}
-
-std::size_t RandomBoundary(std::mt19937 &rng, const std::string &text) {
-    std::size_t at = rng() % (text.size() + 1);
-    while (!IsBoundary(text, at))
-        --at;
-    return at;
-}
-
-std::string RandomLines(std::mt19937 &rng, int maxLines) {
-    static const char *const Tokens[] = {"a", "A", "b", "é", " ", "\t", "x y", "ab"};
-    std::string text;
-    const int lines = static_cast<int>(rng() % unsigned(maxLines + 1));
-    for (int i = 0; i < lines; ++i) {
-        for (unsigned k = rng() % 4; k > 0; --k)
-            text += Tokens[rng() % std::size(Tokens)];
-        if (i + 1 < lines || rng() % 2)
-            text += "\r\n";
-    }
-    return text;
+std::string RandomList(std::mt19937 &rng, int maxLines) {
+    return RandomLines(rng, maxLines, {"a", "A", "b", "é", " ", "\t", "x y", "ab"});
 }
 
 // The model's items: each line with its break, the final empty line left out.
@@ -805,7 +765,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
 
     // Starts with a text and marks on some of its lines.
     {
-        const std::string text = RandomLines(rng, 8);
+        const std::string text = RandomList(rng, 8);
         document.ReplaceAll(text);
         model.Step({text, {}, {}, {}, {}}, true);
         model.MarksAlive = true;
@@ -866,7 +826,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
                 std::size_t start = at;
                 std::string inserted;
                 if (backspace) {
-                    for (--start; !IsBoundary(typed.Text, start);)
+                    for (--start; !IsCharacterStart(typed.Text, start);)
                         --start;
                     typed.Text.erase(start, at - start);
                 } else {
@@ -899,7 +859,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
             std::size_t end = RandomBoundary(rng, text);
             if (start > end)
                 std::swap(start, end);
-            const std::string inserted = RandomLines(rng, 2);
+            const std::string inserted = RandomList(rng, 2);
             if (start == end && inserted.empty())
                 continue;
             const bool caretAfter = rng() % 2;
@@ -914,14 +874,14 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
         }
         case 4: // a whole new text
             what = "whole text";
-            next.Text = RandomLines(rng, 6);
+            next.Text = RandomList(rng, 6);
             document.ReplaceAll(next.Text);
             next.Selection = {};
             whole = true;
             break;
         case 5: // a file read into the list, as "Load..." does it
             what = "load";
-            next.Text = RandomLines(rng, 6);
+            next.Text = RandomList(rng, 6);
             next.Format = formats[rng() % 3];
             next.Name = names[rng() % 2];
             next.Selection = {};

@@ -1,4 +1,5 @@
 #include "core/TextBuffer.h"
+#include "tests/TestHelpers.h"
 
 #include <QtTest>
 
@@ -23,36 +24,10 @@ std::int64_t UnitsBefore(const std::string &text, std::size_t position) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(position)).size();
 }
 
-bool IsCharacterStart(const std::string &text, std::size_t position) {
-    if (position == 0 || position >= text.size())
-        return true;
-    if (text[position - 1] == '\r' && text[position] == '\n')
-        return false;
-    return (static_cast<unsigned char>(text[position]) & 0xC0) != 0x80;
-}
-
 // Items of one to three pieces over ASCII, two-, three- and four-byte characters, each ended by
 // CR LF, with now and then none.
 std::string RandomText(std::mt19937 &rng, int maxLines) {
-    static const char *const Pieces[] = {"a", "bc", "é", "€", "😀", " ", "x\ty"};
-    std::string text;
-    const int lines = static_cast<int>(rng() % static_cast<unsigned>(maxLines + 1));
-    for (int i = 0; i < lines; ++i) {
-        const int pieces = static_cast<int>(rng() % 4);
-        for (int k = 0; k < pieces; ++k)
-            text += Pieces[rng() % std::size(Pieces)];
-        if (i + 1 < lines || rng() % 2)
-            text += "\r\n";
-    }
-    return text;
-}
-
-// A random position of text that starts a character.
-std::size_t RandomBoundary(std::mt19937 &rng, const std::string &text) {
-    std::size_t position = rng() % (text.size() + 1);
-    while (!IsCharacterStart(text, position))
-        --position;
-    return position;
+    return RandomLines(rng, maxLines, {"a", "bc", "é", "€", "😀", " ", "x\ty"});
 }
 
 } // namespace
