@@ -15,7 +15,8 @@
 #include <optional>
 
 // The window's whole-list commands are each undone by one Ctrl+Z in their list and redone by
-// Ctrl+Y, the log keeps what they wrote, and undoing a load gives "Save" back its old file.
+// Ctrl+Y, one after another back to the list's first text; the log keeps what they wrote, and
+// undoing a load gives "Save" back its old file in its format.
 class tst_UndoCommands : public QObject {
     Q_OBJECT
 
@@ -27,6 +28,9 @@ private slots:
     void commandIsUndoneInOneStep();
     void undoneLoadSavesToTheFileBefore();
     void undoneFirstLoadAsksWhereToSave();
+    void everyCommandIsUndoneInTurn();
+    void undoneLoadSavesInTheFormerFilesEncoding();
+    void typingPastTheCapacityShowsTheErrorBox();
 
 private:
     QString FileWith(const QString &name, const QByteArray &content) const;
@@ -154,6 +158,58 @@ void tst_UndoCommands::undoneFirstLoadAsksWhereToSave() {
     FWindow->lboxLeft->Lines().Add(QStringLiteral("more"));
     QTest::mouseClick(FWindow->btnSave, Qt::LeftButton);
     QCOMPARE(ReadAll(file), QByteArray("loaded\r\nmore\r\n"));
+}
+
+// Load, Trim, Sort, Rem dupes, Find duplicates: Ctrl+Z takes each back in turn, to the list as
+// it was before the load, and Ctrl+Y puts them all back.
+void tst_UndoCommands::everyCommandIsUndoneInTurn() {
+    FAnswers = {FileWith("list.txt", " b\r\na \r\nB\r\nc\r\n")};
+    FWindow->lboxLeft->SetText(QStringLiteral("typed"));
+    QTest::mouseClick(FWindow->btnLoadLeft, Qt::LeftButton);
+    FWindow->lboxRight->SetText(QStringLiteral("c"));
+    QStringList texts{QStringLiteral("typed"), FWindow->lboxLeft->Text()};
+    for (QPushButton *button :
+         {FWindow->Button2, FWindow->Button1, FWindow->btnRemDupes, FWindow->btnStart}) {
+        QTest::mouseClick(button, Qt::LeftButton);
+        QVERIFY2(FWindow->lboxLeft->Text() != texts.last(), qPrintable(button->text()));
+        texts += FWindow->lboxLeft->Text();
+    }
+    QCOMPARE(FWindow->lboxLeft->Lines().Items().size(), 2);
+    FWindow->lboxLeft->setFocus();
+    for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+        Key(Qt::Key_Z);
+        QCOMPARE(FWindow->lboxLeft->Text(), texts[i]);
+    }
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        Key(Qt::Key_Y);
+        QCOMPARE(FWindow->lboxLeft->Text(), texts[i]);
+    }
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_UndoCommands::undoneLoadSavesInTheFormerFilesEncoding() {
+    const QString first = FileWith("utf16.txt", QByteArray("\xff\xfeo\0n\0e\0\r\0\n\0", 12));
+    const QString second = FileWith("marked.txt", "\xEF\xBB\xBFtwo\n");
+    FAnswers = {first, second};
+    QTest::mouseClick(FWindow->btnLoadLeft, Qt::LeftButton);
+    QTest::mouseClick(FWindow->btnLoadLeft, Qt::LeftButton);
+    FWindow->lboxLeft->setFocus();
+    Key(Qt::Key_Z);
+    FWindow->lboxLeft->Lines().Add(QStringLiteral("more"));
+    QTest::mouseClick(FWindow->btnSave, Qt::LeftButton);
+    QCOMPARE(ReadAll(first), QByteArray("\xff\xfeo\0n\0e\0\r\0\n\0m\0o\0r\0e\0\r\0\n\0", 24));
+    QCOMPARE(ReadAll(second), QByteArray("\xEF\xBB\xBFtwo\n"));
+    QVERIFY(FBoxes.isEmpty());
+}
+
+void tst_UndoCommands::typingPastTheCapacityShowsTheErrorBox() {
+    FWindow->lboxLeft->SetText(QStringLiteral("abc"));
+    FWindow->lboxLeft->Document().SetCapacity(3);
+    QTest::keyClicks(FWindow->lboxLeft, QStringLiteral("x"));
+    QCOMPARE(FWindow->lboxLeft->Text(), QStringLiteral("abc"));
+    QCOMPARE(FBoxes.size(), 1);
+    QCOMPARE(FBoxes[0].Text, QStringLiteral("Text exceeds memo capacity."));
+    QCOMPARE(FBoxes[0].Caption, QStringLiteral("Twinsift"));
 }
 
 QTEST_MAIN(tst_UndoCommands)

@@ -36,6 +36,8 @@ private slots:
     void savedFolderFollowsLoadAndSave();
     void tooLargeForTheScreenFits();
     void windowKeptOpenSavesNothing();
+    void historyLimit_data();
+    void historyLimit();
 
 private:
     // A window of a new run with the settings of the test's folder.
@@ -203,6 +205,31 @@ void tst_WindowSettings::windowKeptOpenSavesNothing() {
         window->lboxLeft->SetModified(false);
     }
     QVERIFY(!FSettings->contains("search/caseSensitive"));
+}
+
+void tst_WindowSettings::historyLimit_data() {
+    QTest::addColumn<QVariant>("kept");
+    QTest::addColumn<qulonglong>("bytes");
+    QTest::newRow("none kept: 1 GiB") << QVariant() << (qulonglong(1) << 30);
+    QTest::newRow("kept") << QVariant(64) << (qulonglong(64) << 20);
+    QTest::newRow("not a number") << QVariant("much") << (qulonglong(1) << 30);
+    QTest::newRow("past the addresses") << QVariant("99999999999999999") << qulonglong(SIZE_MAX);
+}
+
+// How much memory each list's undo history may hold is a key of the settings file, written out
+// so that the file shows it.
+void tst_WindowSettings::historyLimit() {
+    QFETCH(QVariant, kept);
+    QFETCH(qulonglong, bytes);
+    if (kept.isValid())
+        FSettings->setValue("lists/historyLimitMiB", kept);
+    {
+        const auto window = Start();
+        QCOMPARE(qulonglong(window->lboxLeft->Document().HistoryLimit()), bytes);
+        QCOMPARE(qulonglong(window->lboxRight->Document().HistoryLimit()), bytes);
+        QVERIFY(window->close());
+    }
+    QCOMPARE(FSettings->value("lists/historyLimitMiB").toULongLong(), bytes >> 20);
 }
 
 QTEST_MAIN(tst_WindowSettings)

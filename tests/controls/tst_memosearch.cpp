@@ -84,6 +84,8 @@ private slots:
     void steps();
     void centresTheCaretsLineAfterEveryCall();
     void agreesWithTheLiteralSearch();
+    void positionsAgreeOnBytesThatAreNotUtf8_data();
+    void positionsAgreeOnBytesThatAreNotUtf8();
 
 private:
     TSelection selection() const { return {memo->SelStart(), memo->SelLength()}; }
@@ -255,6 +257,38 @@ void tst_MemoSearch::agreesWithTheLiteralSearch() {
             QCOMPARE(selection(), expected);
         }
     }
+}
+
+void tst_MemoSearch::positionsAgreeOnBytesThatAreNotUtf8_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("needle");
+    // A file marked as UTF-8 keeps the bytes it holds that are not: each is one U+FFFD.
+    QTest::newRow("stray continuation bytes") << QByteArray("\x80\x80\x80x") << "x";
+    QTest::newRow("leads F0 to FF") << QByteArray("\xF0\xF5\xFF\r\nzx") << "x";
+    QTest::newRow("overlong, surrogate, truncated")
+        << QByteArray("\xE0\x80\x80\xED\xA0\x80\xE2\x82-\xF0\x9F\x98\x80x") << "x";
+}
+
+// Every count of positions agrees on such bytes: the text the list gives, SelStart at its end,
+// a position set and read back, and a match the search selects.
+void tst_MemoSearch::positionsAgreeOnBytesThatAreNotUtf8() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, needle);
+    memo->Lines().ReplaceUtf8(View(bytes));
+    const QString text = memo->Text();
+    QCOMPARE(text, QString::fromUtf8(bytes));
+    memo->ScrollAtEnd();
+    QCOMPARE(memo->SelStart(), int(text.size()));
+    for (int at = 0; at <= text.size(); ++at) {
+        if (InsideCharacter(text, at))
+            continue;
+        memo->SetSelStart(at);
+        QCOMPARE(memo->SelStart(), at);
+    }
+    memo->SetSelStart(0);
+    QVERIFY(memo->Search(needle));
+    QCOMPARE(selection(), (TSelection{int(text.lastIndexOf(needle)), int(needle.size())}));
+    QCOMPARE(memo->selectedText(), needle);
 }
 
 QTEST_MAIN(tst_MemoSearch)
