@@ -1,5 +1,6 @@
 #include "app/Unit1.h"
 #include "core/FileName.h"
+#include "core/HugePages.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -8,6 +9,7 @@
 #include <QTimer>
 
 int main(int argc, char *argv[]) {
+    MapLargeAllocationsApart();
     QApplication application(argc, argv);
     // The title is the caption of the error boxes.
     QApplication::setApplicationName(QStringLiteral("Twinsift"));

@@ -4,6 +4,9 @@
 #include <cstdlib>
 #include <new>
 
+#if __has_include(<malloc.h>)
+#include <malloc.h>
+#endif
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
@@ -23,6 +26,12 @@ void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::si
     const std::uintptr_t end = (address + bytes) & ~(HugePage - 1);
     if (end > begin)
         madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+void MapLargeAllocationsApart() {
+#ifdef M_MMAP_THRESHOLD
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(LargeBuffer));
 #endif
 }
 

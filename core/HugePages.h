@@ -10,6 +10,12 @@
 // tens of thousands of them, and a lookup at random a TLB miss on almost every access.
 void AdviseHugePages(const void *data, std::size_t bytes);
 
+// Makes every allocation from 1 MB on take pages of its own, which go back to the system when it
+// is freed. A long list's texts and its history's steps come and go by tens of megabytes, the
+// steps staying: the heap would raise its own threshold past a text's size and then keep the
+// holes that freed texts leave between steps. For a program's start.
+void MapLargeAllocationsApart();
+
 // Memory for a buffer of bytes: from 1 MB on, whole 2 MB pages of its own, so that even a buffer
 // of a few megabytes costs a page fault for every 2 MB instead of every 4 KB.
 void *AllocateLarge(std::size_t bytes);
