@@ -961,6 +961,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
                 QVERIFY(document.CanUndo());
                 document.Undo();
                 model.Undo();
+                check(step, what);
             }
             QCOMPARE(document.CanUndo(), model.Done > 0);
             check(step, what);
@@ -971,6 +972,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
                 QVERIFY(document.CanRedo());
                 document.Redo();
                 model.Redo();
+                check(step, what);
             }
             QCOMPARE(document.CanRedo(), model.Done < model.Steps.size());
             check(step, what);
