@@ -45,6 +45,15 @@ void TListDocument::Changed(const TTextChange &change, bool wasModified) {
         OnModifiedChange(Modified());
 }
 
+void TListDocument::ChangedWhole(std::string_view removed, bool wasModified) {
+    TTextChange change;
+    change.Whole = true;
+    change.OldLength = removed.size();
+    change.NewLength = FText.Size();
+    change.Removed = removed;
+    Changed(change, wasModified);
+}
+
 void TListDocument::ClearMarks() {
     FMarks = {};
     ++FMarksGeneration;
@@ -137,6 +146,8 @@ void TListDocument::ReplaceRange(std::size_t start, std::size_t end, std::string
         change.MarksAfter = MarksOnLines(FMarks, FText.LineOf(change.Position),
                                          FText.LineOf(change.Position + change.Inserted.size()));
         FHistory.Joined(FSelection, FText.Size());
+        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, removed},
+                wasModified);
     } else {
         TStep step;
         step.Change = TRangeChange{start,
@@ -149,8 +160,11 @@ void TListDocument::ReplaceRange(std::size_t start, std::size_t end, std::string
         step.After = FSelection;
         step.MarksGeneration = FMarksGeneration;
         FHistory.Add(std::move(step), FText.Size());
+        // The history keeps the last step whatever its limit: the bytes removed are there.
+        const std::string_view kept = std::get<TRangeChange>(FHistory.NextUndo().Change).Removed;
+        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, kept},
+                wasModified);
     }
-    Changed({false, start, end - start, bytes.size(), first, oldLast, newLast}, wasModified);
 }
 
 void TListDocument::ReplaceAll(std::string text) {
@@ -173,8 +187,7 @@ void TListDocument::Load(std::string text, const TTextFileFormat &format) {
     ReplaceWhole(std::move(text), std::move(step));
 }
 
-void TListDocument::ReplaceWhole(std::string text, TStep step) {
-    const bool wasModified = Modified();
+std::string TListDocument::Exchanged(std::string text) {
     std::string old = FText.Release();
     try {
         FText.Assign(std::move(text));
@@ -182,18 +195,25 @@ void TListDocument::ReplaceWhole(std::string text, TStep step) {
         FText.Assign(std::move(old));
         throw;
     }
-    // A whole new text keeps the old one; a command keeps only what it changed.
-    if (auto *whole = std::get_if<TWholeChange>(&step.Change))
-        whole->Other = std::move(old);
-    else
-        std::string().swap(old);
+    return old;
+}
+
+void TListDocument::ReplaceWhole(std::string text, TStep step) {
+    const bool wasModified = Modified();
+    std::string old = Exchanged(std::move(text));
+    // A whole new text keeps the old one; a command keeps only what it changed, and the old
+    // text goes once the views have been told.
+    const bool keepsText = std::holds_alternative<TWholeChange>(step.Change);
+    if (keepsText)
+        std::get<TWholeChange>(step.Change).Other = std::move(old);
     if (step.SideAfter)
         FSide = step.SideAfter;
     FSelection = step.After;
     ClearMarks();
     step.MarksGeneration = FMarksGeneration;
     FHistory.Add(std::move(step), FText.Size());
-    Changed({.Whole = true}, wasModified);
+    ChangedWhole(keepsText ? std::get<TWholeChange>(FHistory.NextUndo().Change).Other : old,
+                 wasModified);
 }
 
 // Whole-list changes.
@@ -293,7 +313,7 @@ void TListDocument::UndoRange(TStep &step, bool undo) {
         FHistory.Undone();
     else
         FHistory.Redone();
-    Changed({false, position, now.size(), then.size(), first, oldLast, newLast}, wasModified);
+    Changed({false, position, now.size(), then.size(), first, oldLast, newLast, now}, wasModified);
 }
 
 std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
@@ -323,16 +343,20 @@ std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
 
 void TListDocument::SwapWhole(TStep &step, bool undo) {
     const bool wasModified = Modified();
+    // The text the step takes away: a whole change keeps it, a command's goes once the views
+    // have been told.
+    std::string old;
+    std::string_view removed;
     if (auto *whole = std::get_if<TWholeChange>(&step.Change)) {
         CheckCapacity(whole->Other.size());
-        std::string text = std::move(whole->Other);
-        whole->Other = FText.Release();
-        FText.Assign(std::move(text));
+        whole->Other = Exchanged(std::move(whole->Other));
+        removed = whole->Other;
         FHistory.Recount(step);
     } else {
         std::string text = RebuiltText(step.Change, undo);
         CheckCapacity(text.size());
-        FText.Assign(std::move(text));
+        old = Exchanged(std::move(text));
+        removed = old;
     }
     if (step.SideBefore)
         FSide = undo ? step.SideBefore : step.SideAfter;
@@ -342,7 +366,7 @@ void TListDocument::SwapWhole(TStep &step, bool undo) {
         FHistory.Undone();
     else
         FHistory.Redone();
-    Changed({.Whole = true}, wasModified);
+    ChangedWhole(removed, wasModified);
 }
 
 // Selection, marks and the file.

@@ -12,9 +12,12 @@
 #include <string_view>
 #include <vector>
 
-// What a change did to the text of a document, for the views that follow it: the whole text
-// changed, or the bytes from Position on, OldLength of them before and NewLength after, which
-// took the lines FirstLine to OldLastLine before and take FirstLine to NewLastLine after.
+// What a change did to the text of a document, for the views that follow it: the bytes from
+// Position on, OldLength of them before and NewLength after, which took the lines FirstLine to
+// OldLastLine before and take FirstLine to NewLastLine after. Removed holds the bytes it took
+// out, valid during the call only (a screen reader is told them). A change of the whole text
+// (Whole) has Position 0, the whole text before in Removed and the whole text after NewLength
+// long; its lines are not told.
 struct TTextChange {
     bool Whole = false;
     std::size_t Position = 0;
@@ -23,6 +26,7 @@ struct TTextChange {
     int FirstLine = 0;
     int OldLastLine = 0;
     int NewLastLine = 0;
+    std::string_view Removed;
 };
 
 // How an edit of a range places the selection afterwards and joins the history.
@@ -152,6 +156,10 @@ private:
     TListChange Prepared(std::string text, TChange change, bool changesText) const;
     void ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes, TEditKind kind);
     void ReplaceWhole(std::string text, TStep step);
+    // Puts text in place of the whole text and gives back the text it replaced; beyond the
+    // store's limits the text stays as it was.
+    std::string Exchanged(std::string text);
+    void ChangedWhole(std::string_view removed, bool wasModified);
     // Takes a step back (undo) or puts it back again.
     void Walk(TStep &step, bool undo);
     void UndoRange(TStep &step, bool undo);

@@ -763,6 +763,18 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
     const TFileName names[] = {TFileName(QByteArray("a.txt")), TFileName(QByteArray("b.txt"))};
     const TTextFileFormat formats[] = {TTextFileFormat(), Utf16, MarkedUtf8};
 
+    // What a view shows that follows only the changes it is told of: each must tell the bytes
+    // it took from there.
+    std::string shown;
+    bool toldRight = true;
+    document.OnTextChange = [&](const TTextChange &change) {
+        toldRight = toldRight && change.Removed.size() == change.OldLength &&
+                    shown.compare(change.Position, change.OldLength, change.Removed) == 0 &&
+                    (!change.Whole || change.OldLength == shown.size());
+        shown.replace(change.Position, change.OldLength,
+                      TextOf(document).substr(change.Position, change.NewLength));
+    };
+
     // Starts with a text and marks on some of its lines.
     {
         const std::string text = RandomList(rng, 8);
@@ -782,6 +794,7 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
         const TModelState &now = model.Now;
         const QByteArray where = QStringLiteral("step %1, %2").arg(step).arg(what).toUtf8();
         QVERIFY2(TextOf(document) == now.Text, where);
+        QVERIFY2(toldRight && shown == now.Text, where);
         QVERIFY2(document.Selection() == now.Selection, where);
         QVERIFY2(document.LineMarks() == (model.MarksAlive ? now.Marks : TLineMarks()), where);
         QVERIFY2(document.FileName() == now.Name, where);
