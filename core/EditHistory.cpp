@@ -89,17 +89,21 @@ TEditHistory::TApplied TEditHistory::Undo(TTextBuffer &text) {
     TStep &step = FSteps[--FDone];
     if (step.Whole) {
         text.Swap(step.Other);
-        return {step.Before, true, step.Tag};
+        TApplied applied{step.Before, true, step.Tag};
+        applied.Replaced = &step.Other;
+        return applied;
     }
     const TChange &change = step.Change;
     text.Replace(change.Position, change.Position + change.Inserted.size(), change.Removed);
-    return {step.Before,
-            false,
-            0,
-            change.Position,
-            change.Inserted.size(),
-            change.Removed.size(),
-            LineBreaks(change.Removed) - LineBreaks(change.Inserted)};
+    TApplied applied{step.Before,
+                     false,
+                     0,
+                     change.Position,
+                     change.Inserted.size(),
+                     change.Removed.size(),
+                     LineBreaks(change.Removed) - LineBreaks(change.Inserted)};
+    applied.Removed = change.Inserted;
+    return applied;
 }
 
 TEditHistory::TApplied TEditHistory::Redo(TTextBuffer &text) {
@@ -107,17 +111,21 @@ TEditHistory::TApplied TEditHistory::Redo(TTextBuffer &text) {
     TStep &step = FSteps[FDone++];
     if (step.Whole) {
         text.Swap(step.Other);
-        return {step.After, true, step.Tag};
+        TApplied applied{step.After, true, step.Tag};
+        applied.Replaced = &step.Other;
+        return applied;
     }
     const TChange &change = step.Change;
     text.Replace(change.Position, change.Position + change.Removed.size(), change.Inserted);
-    return {step.After,
-            false,
-            0,
-            change.Position,
-            change.Removed.size(),
-            change.Inserted.size(),
-            LineBreaks(change.Inserted) - LineBreaks(change.Removed)};
+    TApplied applied{step.After,
+                     false,
+                     0,
+                     change.Position,
+                     change.Removed.size(),
+                     change.Inserted.size(),
+                     LineBreaks(change.Inserted) - LineBreaks(change.Removed)};
+    applied.Removed = change.Removed;
+    return applied;
 }
 
 void TEditHistory::MarkSaved() {

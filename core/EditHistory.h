@@ -50,6 +50,10 @@ public:
         std::size_t OldLength = 0;
         std::size_t NewLength = 0;
         int LinesAdded = 0;
+        // The bytes the step took out of the text; for a whole exchange, the text it took away.
+        // Valid until the history next changes.
+        std::string_view Removed;
+        const TTextBuffer *Replaced = nullptr;
     };
     // Takes the last step back on text; CanUndo() must hold.
     TApplied Undo(TTextBuffer &text);

@@ -124,6 +124,7 @@ void tst_EditHistory::wholeReplacementExchangesTheTexts() {
     const TEditHistory::TApplied undone = e.History.Undo(e.Text);
     QVERIFY(undone.Whole);
     QCOMPARE(undone.ReplacementTag, 7);
+    QVERIFY(undone.Replaced && undone.Replaced->Text() == "new");
     QVERIFY(e.Text.Text() == "old\r\ntext");
     QCOMPARE(e.Text.Size(), size);
     QCOMPARE(e.Text.LineCount(), 2);
@@ -150,10 +151,15 @@ void tst_EditHistory::appliedTellsWhatChanged() {
     QCOMPARE(undone.OldLength, std::size_t(6));
     QCOMPARE(undone.NewLength, std::size_t(0));
     QCOMPARE(undone.LinesAdded, -2);
+    QVERIFY(undone.Removed == "x\r\ny\r\n");
     const TEditHistory::TApplied redone = e.History.Redo(e.Text);
     QCOMPARE(redone.OldLength, std::size_t(0));
     QCOMPARE(redone.NewLength, std::size_t(6));
     QCOMPARE(redone.LinesAdded, 2);
+    QVERIFY(redone.Removed.empty());
+    e.Edit(0, 2, "z", false);
+    QVERIFY(e.History.Undo(e.Text).Removed == "z");
+    QVERIFY(e.History.Redo(e.Text).Removed == "ax");
 }
 
 void tst_EditHistory::savePoint() {
