@@ -8,6 +8,7 @@
 #include "core/DuplicateSearch.h"
 #include "core/EarlyNearMisses.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -150,6 +151,9 @@ void FindDuplicates(TfrmTwinsift &form, bool caseSensitive, const QElapsedTimer 
             QStringLiteral("s"));
     form.lblInpLeft->setText(
         QStringLiteral("Items left: %1").arg(form.lboxLeft->CountNonEmptyLines()));
+    // The label is the list's name for screen readers.
+    QAccessibleEvent renamed(form.lboxLeft, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     if (misses.valid()) {
         TMissesShown shown = misses.get();
         // A run whose misses nearly match nothing logs no more than the summary.
