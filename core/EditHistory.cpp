@@ -85,46 +85,34 @@ void TEditHistory::Clear() {
 }
 
 TEditHistory::TApplied TEditHistory::Undo(TTextBuffer &text) {
-    FGroupOpen = false;
-    TStep &step = FSteps[--FDone];
-    if (step.Whole) {
-        text.Swap(step.Other);
-        TApplied applied{step.Before, true, step.Tag};
-        applied.Replaced = &step.Other;
-        return applied;
-    }
-    const TChange &change = step.Change;
-    text.Replace(change.Position, change.Position + change.Inserted.size(), change.Removed);
-    TApplied applied{step.Before,
-                     false,
-                     0,
-                     change.Position,
-                     change.Inserted.size(),
-                     change.Removed.size(),
-                     LineBreaks(change.Removed) - LineBreaks(change.Inserted)};
-    applied.Removed = change.Inserted;
-    return applied;
+    return Apply(FSteps[--FDone], text, true);
 }
 
 TEditHistory::TApplied TEditHistory::Redo(TTextBuffer &text) {
+    return Apply(FSteps[FDone++], text, false);
+}
+
+TEditHistory::TApplied TEditHistory::Apply(TStep &step, TTextBuffer &text, bool undo) {
     FGroupOpen = false;
-    TStep &step = FSteps[FDone++];
+    TApplied applied;
+    applied.Selection = undo ? step.Before : step.After;
     if (step.Whole) {
         text.Swap(step.Other);
-        TApplied applied{step.After, true, step.Tag};
+        applied.Whole = true;
+        applied.ReplacementTag = step.Tag;
         applied.Replaced = &step.Other;
         return applied;
     }
+    // What the text holds now gives way to what it held on the other side of the step.
     const TChange &change = step.Change;
-    text.Replace(change.Position, change.Position + change.Removed.size(), change.Inserted);
-    TApplied applied{step.After,
-                     false,
-                     0,
-                     change.Position,
-                     change.Removed.size(),
-                     change.Inserted.size(),
-                     LineBreaks(change.Inserted) - LineBreaks(change.Removed)};
-    applied.Removed = change.Removed;
+    const std::string &now = undo ? change.Inserted : change.Removed;
+    const std::string &other = undo ? change.Removed : change.Inserted;
+    text.Replace(change.Position, change.Position + now.size(), other);
+    applied.Position = change.Position;
+    applied.OldLength = now.size();
+    applied.NewLength = other.size();
+    applied.LinesAdded = LineBreaks(other) - LineBreaks(now);
+    applied.Removed = now;
     return applied;
 }
 

@@ -85,6 +85,8 @@ private:
 
     // Drops the steps that redo would have put back.
     void DropRedo();
+    // Takes step back (undo) or puts it back on text.
+    TApplied Apply(TStep &step, TTextBuffer &text, bool undo);
     bool JoinsLastStep(std::size_t position, std::string_view removed, std::string_view inserted,
                        bool typing) const;
 
