@@ -11,6 +11,7 @@
 #       is left. This changes the machine, so it runs only where TWINSIFT_PACKAGE_INSTALL_TEST=1
 #       says the machine may be changed (CI's throwaway machines), as root; elsewhere it is
 #       skipped. Whatever happens, the package and what apt installed with it are removed.
+# Readers in pipes read to the end: under pipefail, one that stops early fails the writer.
 set -euo pipefail
 
 mode=$1 build=$2 packages=$3 id=${4:-}
@@ -89,7 +90,7 @@ if [ "$mode" = contents ]; then
     for program in twinsift twinsift-cli; do
         grep -qF "<binary>$program</binary>" "$metainfo" || fail "the metainfo does not provide $program"
     done
-    newest=$(grep -o '<release version="[^"]*"' "$metainfo" | head -n 1 | cut -d'"' -f2)
+    newest=$(grep -o '<release version="[^"]*"' "$metainfo" | sed -n '1s/.*"\(.*\)"/\1/p')
     [ "$newest" = "$version" ] || fail "the metainfo's newest release is $newest, not $version"
 
     for page in twinsift twinsift-cli; do
@@ -119,14 +120,15 @@ if [ "$mode" = contents ]; then
     owner_of() { # path
         local candidate
         for candidate in "$1" "$(readlink -f "$1")" "/usr$1" "${1#/usr}"; do
-            dpkg -S "$candidate" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . && return 0
+            dpkg -S "$candidate" 2>/dev/null | awk -F: 'NR == 1 { print $1 }' | grep . && return 0
         done
         return 1
     }
     depends_names=$(tr ',|' '\n\n' <<<"$depends" | sed 's/(.*//; s/ //g; s/:.*//')
     for program in twinsift twinsift-cli; do
         for library in $(objdump -p "$root/usr/bin/$program" | awk '$1 == "NEEDED" { print $2 }'); do
-            path=$(ldconfig -p | awk -v lib="$library" '$1 == lib { print $NF; exit }')
+            path=$(ldconfig -p | awk -v lib="$library" '$1 == lib && !path { path = $NF }
+                END { print path }')
             [ -n "$path" ] || fail "$program needs $library, which is not on this machine"
             owner=$(owner_of "$path") || fail "no package owns $path"
             grep -qx "$owner" <<<"$depends_names" ||
@@ -148,33 +150,38 @@ fi
 need apt-get dpkg-query xvfb-run xdotool
 deb=$(package)
 installed() { # package
-    dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q ' installed$'
+    [[ "$(dpkg-query -W -f='${Status}' "$1" 2>/dev/null)" == *" installed" ]]
 }
 installed twinsift && fail "a twinsift package is installed already; remove it first"
 apt=(apt-get -y -q -o DPkg::Lock::Timeout=60)
-dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' | awk '/ installed$/ { print $1 }' |
-    sort >"$work/before"
-# Put back what the machine had, however this ends: the package and whatever apt brought in
-# for it go.
+installed_packages() {
+    dpkg-query -W -f='${Package} ${Status}\n' | awk '/ installed$/ { print $1 }' | sort
+}
+installed_packages >"$work/before"
+# Put back what the machine had, however this ends: the package goes, and so does what apt
+# brought in for it, unless removing that would take away anything else.
 restore() {
     if installed twinsift; then
         timeout 120 "${apt[@]}" remove twinsift >/dev/null || echo "FAIL: could not remove twinsift"
     fi
-    dpkg-query -W -f='${Package}:${Architecture} ${Status}\n' | awk '/ installed$/ { print $1 }' |
-        sort >"$work/after"
     local added
-    added=$(comm -13 "$work/before" "$work/after")
-    if [ -n "$added" ]; then
+    added=$(installed_packages | comm -13 "$work/before" -)
+    [ -n "$added" ] || return 0
+    # shellcheck disable=SC2086
+    if "${apt[@]}" -s purge $added | awk '/^(Purg|Remv) / { print $2 }' | sort |
+        comm -23 - <(echo "$added") | grep . >/dev/null; then
+        echo "FAIL: left installed what apt brought in, as removing it takes more: $added"
+    else
         # shellcheck disable=SC2086
         timeout 300 "${apt[@]}" purge $added >/dev/null || echo "FAIL: could not remove $added"
     fi
 }
 cleanups+=(restore)
 
-# apt reads a local package as its own unprivileged user.
+# Its dependencies alone must do. apt reads a local package as its own unprivileged user.
 chmod 755 "$work"
 cp "$deb" "$work/"
-timeout 300 "${apt[@]}" install "$work/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+timeout 300 "${apt[@]}" install --no-install-recommends "$work/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
     { cat "$work/apt.log"; fail "apt could not install the package"; }
 installed twinsift || fail "apt left the package not installed"
 
