@@ -9,8 +9,10 @@ named on the command line, keys pressed through X, the caption read from X.
                     "Done"; then counts the CPU of the next 15 s.
   viewer FILE       the same as open for another program given as --viewer (glogg, say).
 
-Each run prints one line of key=value pairs: seconds, peak RSS (VmHWM) in kB, CPU after in s.
-CPU time and memory are read from /proc; "quiet" means no thread of the process ran for
+Each run prints one line of key=value pairs: seconds, peak RSS (VmHWM) in kB, CPU after in s
+(counted on the first run of each program only). With --runs N and several --program, the
+programs take turns N times and the best and median of each are printed last, so that programs
+are compared under the same load. CPU time and memory are read from /proc; "quiet" means no thread of the process ran for
 QUIET seconds (0.5 by default), measured to the nanosecond from /proc/PID/task/*/schedstat.
 """
 
@@ -19,6 +21,7 @@ import glob
 import os
 import queue
 import shutil
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -66,7 +69,9 @@ def wait_quiet(pid, since, limit=600.0):
             raise RuntimeError("the program did not come to rest")
 
 
-def cpu_after(pid):
+def cpu_after(pid, count=True):
+    if not count:
+        return float("nan")
     start = run_ns(pid)
     time.sleep(AFTER)
     return (run_ns(pid) - start) / 1e9
@@ -124,7 +129,7 @@ def stop(process):
         process.wait()
 
 
-def time_open(display, command, window_args):
+def time_open(display, command, window_args, count_after=True):
     """Seconds until the window is shown and quiet, peak kB, CPU seconds after."""
     config = tempfile.mkdtemp()
     try:
@@ -136,7 +141,7 @@ def time_open(display, command, window_args):
             quiet = wait_quiet(process.pid, began)
             seconds = max(shown, quiet) - began
             peak = peak_rss_kb(process.pid)
-            after = cpu_after(process.pid)
+            after = cpu_after(process.pid, count_after)
             return seconds, peak, after
         finally:
             stop(process)
@@ -159,7 +164,7 @@ def caption_watch(display, wid):
     return spy, lines
 
 
-def time_search(display, program, left, right):
+def time_search(display, program, left, right, count_after=True):
     """Seconds from the key to "Done", peak kB of the session, CPU seconds after."""
     config = tempfile.mkdtemp()
     try:
@@ -184,7 +189,7 @@ def time_search(display, program, left, right):
                 spy.wait()
             wait_quiet(process.pid, time.monotonic())
             peak = peak_rss_kb(process.pid)
-            after = cpu_after(process.pid)
+            after = cpu_after(process.pid, count_after)
             return seconds, peak, after
         finally:
             stop(process)
@@ -195,25 +200,38 @@ def time_search(display, program, left, right):
 def main():
     parser = argparse.ArgumentParser(description=__doc__,
                                      formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--program", required=True, help="the twinsift executable")
+    parser.add_argument("--program", action="append", required=True,
+                        help="a twinsift executable; give several to compare them")
     parser.add_argument("--viewer", default="glogg", help="the program of the viewer run")
+    parser.add_argument("--runs", type=int, default=1, help="runs of each program")
     parser.add_argument("what", choices=["open", "search", "viewer"])
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
 
+    programs = [args.viewer] if args.what == "viewer" else args.program
+    times = {program: [] for program in programs}
     display = Display()
     try:
-        if args.what == "open":
-            result = time_open(display, [args.program] + args.files, ["--name", "^Twinsift$"])
-        elif args.what == "viewer":
-            name = os.path.basename(args.viewer)
-            result = time_open(display, [args.viewer] + args.files, ["--class", name])
-        else:
-            result = time_search(display, args.program, args.files[0], args.files[1])
+        for run in range(args.runs):
+            for program in programs:
+                first = run == 0
+                if args.what == "open":
+                    result = time_open(display, [program] + args.files, ["--name", "^Twinsift$"],
+                                       first)
+                elif args.what == "viewer":
+                    result = time_open(display, [program] + args.files,
+                                       ["--class", os.path.basename(program)], first)
+                else:
+                    result = time_search(display, program, args.files[0], args.files[1], first)
+                seconds, peak, after = result
+                times[program].append(seconds)
+                print(f"program={program} seconds={seconds:.3f} peak_kb={peak} "
+                      f"cpu_after={after:.3f}", flush=True)
     finally:
         display.close()
-    seconds, peak, after = result
-    print(f"seconds={seconds:.3f} peak_kb={peak} cpu_after={after:.3f}")
+    if args.runs > 1:
+        for program, each in times.items():
+            print(f"program={program} best={min(each):.3f} median={statistics.median(each):.3f}")
 
 
 if __name__ == "__main__":
