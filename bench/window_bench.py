@@ -12,8 +12,9 @@ named on the command line, keys pressed through X, the caption read from X.
 Each run prints one line of key=value pairs: seconds, peak RSS (VmHWM) in kB, CPU after in s
 (counted on the first run of each program only). With --runs N and several --program, the
 programs take turns N times and the best and median of each are printed last, so that programs
-are compared under the same load. CPU time and memory are read from /proc; "quiet" means no thread of the process ran for
-QUIET seconds (0.5 by default), measured to the nanosecond from /proc/PID/task/*/schedstat.
+are compared under the same load. CPU time and memory are read from /proc; "quiet" means that for QUIET seconds (0.5 by default)
+no 10 ms stretch had the process's threads running for more than a millisecond, measured to the
+nanosecond from /proc/PID/task/*/schedstat: a blinking caret does not count as work.
 """
 
 import argparse
@@ -53,18 +54,19 @@ def peak_rss_kb(pid):
 
 
 def wait_quiet(pid, since, limit=600.0):
-    """Waits until pid has not run for QUIET seconds; returns when it last ran, as a
+    """Waits until pid has done no work for QUIET seconds; returns when it last worked, as a
     time.monotonic() reading."""
     last_ns = run_ns(pid)
-    last_change = time.monotonic()
+    last_work = time.monotonic()
     while True:
         time.sleep(0.01)
         now = time.monotonic()
         ns = run_ns(pid)
-        if ns != last_ns:
-            last_ns, last_change = ns, now
-        elif now - last_change >= QUIET:
-            return last_change
+        if ns - last_ns > 1_000_000:
+            last_work = now
+        last_ns = ns
+        if now - last_work >= QUIET:
+            return last_work
         if now - since > limit:
             raise RuntimeError("the program did not come to rest")
 
@@ -114,10 +116,12 @@ def find_window(display, args, timeout=120):
     return out[0]
 
 
+PROGRAM_OUTPUT = subprocess.DEVNULL
+
+
 def start(display, command, config):
     env = dict(display.env, XDG_CONFIG_HOME=config)
-    return subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    return subprocess.Popen(command, env=env, stdout=PROGRAM_OUTPUT, stderr=PROGRAM_OUTPUT)
 
 
 def stop(process):
@@ -204,9 +208,13 @@ def main():
                         help="a twinsift executable; give several to compare them")
     parser.add_argument("--viewer", default="glogg", help="the program of the viewer run")
     parser.add_argument("--runs", type=int, default=1, help="runs of each program")
+    parser.add_argument("--output", help="a file that takes what the programs print")
     parser.add_argument("what", choices=["open", "search", "viewer"])
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
+    if args.output:
+        global PROGRAM_OUTPUT
+        PROGRAM_OUTPUT = open(args.output, "a")
 
     programs = [args.viewer] if args.what == "viewer" else args.program
     times = {program: [] for program in programs}

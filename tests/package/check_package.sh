@@ -197,8 +197,8 @@ cp /etc/skel/.bashrc "$HOME/"
     fail "the installed twinsift says $(QT_QPA_PLATFORM=offscreen twinsift --version)"
 [ "$(printf 'b\na\n' | twinsift-cli subtract -q - <(printf 'b\n'))" = a ] ||
     fail "the installed twinsift-cli does not subtract"
-# The window comes up in an X server.
-timeout 60 xvfb-run -a bash -c 'twinsift & program=$!
+# The window comes up in an X server (the tests' offscreen platform would hide it).
+timeout 60 env QT_QPA_PLATFORM=xcb xvfb-run -a bash -c 'twinsift & program=$!
     timeout 20 xdotool search --sync --onlyvisible --name "^Twinsift$" >/dev/null; shown=$?
     kill $program; wait $program; exit $shown' >"$work/window.log" 2>&1 ||
     { cat "$work/window.log"; fail "the installed twinsift shows no window"; }
