@@ -115,6 +115,8 @@ TfrmTwinsift::TfrmTwinsift(QWidget *parent)
     ConnectKeys();
 
     resize(ClientSize);
+    // Typing right after start goes into the list to be searched.
+    lboxLeft->setFocus();
 
     RunGuarded([this] { FormCreate(); });
 }
@@ -247,6 +249,8 @@ void TfrmTwinsift::CreateLeftColumn() {
     lblInpLeft = NewLabel(Panel4, "lblInpLeft", QStringLiteral("Search these items"));
     lboxLeft = NewList(Panel4, "lboxLeft", popLeft);
     lboxLeft->setToolTip(QStringLiteral("Duplicate items will be removed from this list."));
+    // The label names the list for screen readers.
+    lblInpLeft->setBuddy(lboxLeft);
 
     Panel5 = Named(new TPanel(Panel4), "Panel5");
     btnLoadLeft = NewButton(Panel5, "btnLoadLeft", QStringLiteral("Load..."));
@@ -281,6 +285,7 @@ void TfrmTwinsift::CreateRightColumn() {
     Panel1 = Named(new TPanel(GridPanel, QStringLiteral("Panel1")), "Panel1");
     lblInpRight = NewLabel(Panel1, "lblInpRight", QStringLiteral("Against:"));
     lboxRight = NewList(Panel1, "lboxRight", popRight);
+    lblInpRight->setBuddy(lboxRight);
     RightMisses = new TMissMarks(*lboxRight);
 
     Panel3 = Named(new TPanel(Panel1), "Panel3");

@@ -8,6 +8,7 @@
 #include "core/DuplicateSearch.h"
 #include "core/EarlyNearMisses.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -191,6 +192,9 @@ void TfrmTwinsift::btnStartClick() {
     std::optional<TMissesShown> misses =
         FindDuplicates(*lboxLeft, *lboxRight, *Log, options, sinceStart);
     lblInpLeft->setText(QStringLiteral("Items left: %1").arg(lboxLeft->CountNonEmptyLines()));
+    // The label is the list's name for screen readers.
+    QAccessibleEvent renamed(lboxLeft, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&renamed);
     if (misses) {
         // A run whose misses nearly match nothing logs no more than the summary.
         if (!misses->Warning.isEmpty())

@@ -1,5 +1,11 @@
 #include "core/TextNavigation.h"
 
+#include "core/LinePieces.h"
+#include "core/TextBoundaries.h"
+#include "core/Utf8.h"
+
+#include <QChar>
+
 #include <algorithm>
 
 namespace {
@@ -40,7 +46,46 @@ std::size_t PreviousCharacter(const TTextBuffer &text, std::size_t position) {
     return CharacterBoundaryAt(text, std::min(position, text.Size()) - 1, TRound::Down);
 }
 
-std::size_t WordLeft(const TTextBuffer &text, std::size_t position) {
+bool LineIsRightToLeft(const TTextBuffer &text, int line) {
+    const std::size_t start = text.LineStart(line);
+    const std::string_view bytes =
+        text.View(start, std::min(text.LineEnd(line), start + PieceBytes));
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    int isolates = 0;
+    while (p < end) {
+        const char32_t code = DecodeUtf8(p, end);
+        if (code == NotUtf8)
+            continue;
+        switch (QChar::direction(code)) {
+        case QChar::DirLRI:
+        case QChar::DirRLI:
+        case QChar::DirFSI:
+            ++isolates;
+            break;
+        case QChar::DirPDI:
+            isolates = std::max(isolates - 1, 0);
+            break;
+        case QChar::DirL:
+            if (isolates == 0)
+                return false;
+            break;
+        case QChar::DirR:
+        case QChar::DirAL:
+            if (isolates == 0)
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
+// The moves by words over bytes alone; the public ones below then keep whole characters whole.
+namespace {
+
+std::size_t ByteWordLeft(const TTextBuffer &text, std::size_t position) {
     position = std::min(position, text.Size());
     while (position > 0 && ClassOfByte(text.At(position - 1)) == TByteClass::Blank)
         --position;
@@ -54,7 +99,7 @@ std::size_t WordLeft(const TTextBuffer &text, std::size_t position) {
     return position;
 }
 
-std::size_t WordRight(const TTextBuffer &text, std::size_t position) {
+std::size_t ByteWordRight(const TTextBuffer &text, std::size_t position) {
     const std::size_t size = text.Size();
     if (position >= size)
         return size;
@@ -70,7 +115,7 @@ std::size_t WordRight(const TTextBuffer &text, std::size_t position) {
     return position;
 }
 
-TByteRange WordAt(const TTextBuffer &text, std::size_t position) {
+TByteRange ByteWordAt(const TTextBuffer &text, std::size_t position) {
     const std::size_t size = text.Size();
     position = std::min(position, size);
     if (position == size || ClassOfByte(text.At(position)) == TByteClass::LineBreak) {
@@ -86,4 +131,20 @@ TByteRange WordAt(const TTextBuffer &text, std::size_t position) {
     while (end < size && ClassOfByte(text.At(end)) == run)
         ++end;
     return {start, end};
+}
+
+} // namespace
+
+std::size_t WordLeft(const TTextBuffer &text, std::size_t position) {
+    return GraphemeBoundaryAt(text, ByteWordLeft(text, position), TRound::Down);
+}
+
+std::size_t WordRight(const TTextBuffer &text, std::size_t position) {
+    return GraphemeBoundaryAt(text, ByteWordRight(text, position), TRound::Up);
+}
+
+TByteRange WordAt(const TTextBuffer &text, std::size_t position) {
+    const TByteRange word = ByteWordAt(text, position);
+    return {GraphemeBoundaryAt(text, word.Start, TRound::Down),
+            GraphemeBoundaryAt(text, word.End, TRound::Up)};
 }

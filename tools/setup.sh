@@ -7,6 +7,8 @@ packages=(
     fonts-dejavu-core
     libqt6svg6 desktop-file-utils librsvg2-bin x11-utils
     xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3
+    dbus-daemon dbus-bin at-spi2-core python3-pyatspi
+    scdoc man-db bash-completion dpkg-dev appstream
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -18,11 +18,22 @@ TPlainScintilla::TPlainScintilla(QWidget *parent)
     setCaretLineVisible(false);
     setAutoIndent(false);
     setBraceMatching(NoBraceMatch);
-    setColor(palette().color(QPalette::Text));
+    UsePaletteColours();
+    UsePlainTextBoxKeys();
+}
+
+void TPlainScintilla::UsePaletteColours() {
+    // The text's own colour is the window-text colour, light on a dark palette.
+    setColor(palette().color(QPalette::WindowText));
     setPaper(palette().color(QPalette::Base));
     setSelectionBackgroundColor(palette().color(QPalette::Highlight));
     setSelectionForegroundColor(palette().color(QPalette::HighlightedText));
-    UsePlainTextBoxKeys();
+}
+
+void TPlainScintilla::changeEvent(QEvent *e) {
+    QsciScintilla::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange)
+        UsePaletteColours();
 }
 
 bool TPlainScintilla::event(QEvent *e) {

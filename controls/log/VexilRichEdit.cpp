@@ -253,7 +253,7 @@ QMimeData *TVexilRichEdit::toMimeData(const QByteArray &text, bool rectangular) 
 
 void TVexilRichEdit::changeEvent(QEvent *e) {
     TPlainScintilla::changeEvent(e);
-    if (e->type() == QEvent::FontChange)
+    if (e->type() == QEvent::FontChange || e->type() == QEvent::PaletteChange)
         FLooks.Refresh();
 }
 

@@ -3,9 +3,10 @@
 
 #include "controls/memo/PlainTextBox.h"
 
+#include "controls/memo/ListBoxAccessible.h"
 #include "core/DocumentText.h"
 #include "core/Exception.h"
-#include "core/TextNavigation.h"
+#include "core/TextBoundaries.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolTip>
+#include <QtMath>
 
 #include <algorithm>
 
@@ -51,6 +53,7 @@ TPlainTextBox::TPlainTextBox(QWidget *parent)
     UpdateStyle();
     FPieces.Rebuild(FText);
     UpdateScrollBar();
+    MakeAccessible(*this);
 }
 
 // Text and its edits.
@@ -77,14 +80,20 @@ void TPlainTextBox::DocumentChanged(const TTextChange &change) {
         FLayouts.Edited(first, oldLast, newLast,
                         static_cast<std::ptrdiff_t>(change.NewLength) -
                             static_cast<std::ptrdiff_t>(change.OldLength));
-        // Lines added or removed above the view leave the view on the text it showed.
+        // Lines added or removed above the view leave the view on the text it showed; so does
+        // an edit inside the line at the top, which keeps its pieces where they start.
         const int shownLine = topLine > oldLast ? topLine + newLast - oldLast : topLine;
-        FTop.Unit = FPieces.UnitOf(std::min(shownLine, FText.LineCount() - 1),
-                                   topLine >= first && topLine <= oldLast ? 0 : topPiece);
+        const bool topLineReplaced = topLine >= first && topLine <= oldLast;
+        const bool withinTopLine = topLineReplaced && first == oldLast && first == newLast;
+        const int shownPiece = !topLineReplaced ? topPiece
+                               : withinTopLine  ? std::min(topPiece, FPieces.PiecesOf(topLine) - 1)
+                                                : 0;
+        FTop.Unit = FPieces.UnitOf(std::min(shownLine, FText.LineCount() - 1), shownPiece);
     }
     FLastTopKnown = false;
     FColumnX = -1;
     SetTop(FTop);
+    emit TextEdited(change);
     emit textChanged();
     emit selectionChanged();
 }
@@ -168,8 +177,8 @@ void TPlainTextBox::SetSelection(std::size_t anchor, std::size_t caret, TScroll 
     anchor = std::min(anchor, size);
     caret = std::min(caret, size);
     // Ends inside a character move out of it, so that typing never splits one.
-    const auto down = [this](std::size_t p) { return CharacterBoundaryAt(FText, p, TRound::Down); };
-    const auto up = [this](std::size_t p) { return CharacterBoundaryAt(FText, p, TRound::Up); };
+    const auto down = [this](std::size_t p) { return GraphemeBoundaryAt(FText, p, TRound::Down); };
+    const auto up = [this](std::size_t p) { return GraphemeBoundaryAt(FText, p, TRound::Up); };
     if (anchor == caret) {
         anchor = caret = down(caret);
     } else if (anchor < caret) {
@@ -187,6 +196,40 @@ void TPlainTextBox::SetSelection(std::size_t anchor, std::size_t caret, TScroll 
     RestartCaretBlink();
     viewport()->update();
     emit selectionChanged();
+}
+
+void TPlainTextBox::MoveSelection(std::size_t position, bool copy) {
+    const std::size_t start = SelectionStart();
+    const std::size_t end = SelectionEnd();
+    position = GraphemeBoundaryAt(FText, position, TRound::Down);
+    if (FReadOnly || start == end || (!copy && position >= start && position <= end))
+        return;
+    const std::string moved(FText.View(start, end));
+    if (copy) {
+        SetSelection(position, position, TScroll::No);
+        ReplaceSelection(moved, false);
+        return;
+    }
+    // The text from the selection to where it goes is replaced at once: one step to undo.
+    std::string region;
+    std::size_t regionStart;
+    std::size_t regionEnd;
+    std::size_t caret;
+    if (position < start) {
+        region = moved;
+        region += FText.View(position, start);
+        regionStart = position;
+        regionEnd = end;
+        caret = position + moved.size();
+    } else {
+        region = FText.View(end, position);
+        region += moved;
+        regionStart = start;
+        regionEnd = position;
+        caret = position;
+    }
+    ReplaceRange(regionStart, regionEnd, region);
+    SetSelection(caret, caret);
 }
 
 void TPlainTextBox::copy() {
@@ -350,15 +393,15 @@ void TPlainTextBox::ScrollLineToRow(int line, int row) {
     SetTop(MoveRows({FPieces.UnitOf(std::max(line, 0), 0), 0}, -row));
 }
 
-void TPlainTextBox::EnsureCaretVisible() {
-    const TRow caret = RowOfPosition(FCaret);
-    if (Compare(caret, FTop) < 0) {
-        SetTop(caret);
+void TPlainTextBox::EnsureVisible(std::size_t position) {
+    const TRow row = RowOfPosition(position);
+    if (Compare(row, FTop) < 0) {
+        SetTop(row);
         return;
     }
     const int rows = RowsOnScreen();
-    if (Compare(caret, MoveRows(FTop, rows - 1)) > 0)
-        SetTop(MoveRows(caret, -(rows - 1)));
+    if (Compare(row, MoveRows(FTop, rows - 1)) > 0)
+        SetTop(MoveRows(row, -(rows - 1)));
 }
 
 int TPlainTextBox::TextLeft() const {
@@ -385,10 +428,10 @@ QPoint TPlainTextBox::PointOf(std::size_t position) {
     return {TextLeft() + static_cast<int>(x), static_cast<int>(offset) * RowHeight()};
 }
 
-std::size_t TPlainTextBox::PositionInRow(TRow row, qreal x) {
+std::size_t TPlainTextBox::PositionInRow(TRow row, qreal x, QTextLine::CursorPosition mode) {
     TPieceLayout &layout = LayoutOfUnit(row.Unit);
     const QTextLine line = layout.Layout().lineAt(row.Row);
-    return layout.PositionOf(line.xToCursor(x, QTextLine::CursorBetweenCharacters));
+    return layout.PositionOf(line.xToCursor(x, mode));
 }
 
 std::size_t TPlainTextBox::PositionAt(QPoint point) {
@@ -396,6 +439,26 @@ std::size_t TPlainTextBox::PositionAt(QPoint point) {
     const int height = RowHeight();
     const int rows = point.y() >= 0 ? std::min(point.y() / height, RowsOnScreen()) : -1;
     return PositionInRow(MoveRows(FTop, rows), point.x() - TextLeft());
+}
+
+bool TPlainTextBox::OnSelection(QPoint point) {
+    if (!hasSelectedText() || point.y() < 0 || point.y() >= viewport()->height())
+        return false;
+    const std::size_t at = PositionInRow(MoveRows(FTop, point.y() / RowHeight()),
+                                         point.x() - TextLeft(), QTextLine::CursorOnCharacter);
+    return at >= SelectionStart() && at < SelectionEnd();
+}
+
+TByteRange TPlainTextBox::RowText(std::size_t position) {
+    const TRow row = RowOfPosition(position);
+    TPieceLayout &layout = LayoutOfUnit(row.Unit);
+    const QTextLine line = layout.Layout().lineAt(row.Row);
+    const std::size_t start = layout.PositionOf(line.textStart());
+    std::size_t end = layout.PositionOf(line.textStart() + line.textLength());
+    const bool wraps = row.Row + 1 < layout.Rows();
+    if (wraps && end > start && (FText.At(end - 1) == ' ' || FText.At(end - 1) == '\t'))
+        --end;
+    return {start, end};
 }
 
 QRect TPlainTextBox::CaretRect() {
@@ -407,7 +470,9 @@ void TPlainTextBox::UpdateStyle() {
     TLayoutStyle style;
     style.Font = font();
     const QFontMetrics metrics(style.Font);
-    style.RowHeight = std::max(1, metrics.lineSpacing());
+    // As tall as Qt lays a line of the font out, rounded up: rounded to the nearest, marks
+    // stacked on a letter would reach into the row above.
+    style.RowHeight = std::max(1, qCeil(QFontMetricsF(style.Font).lineSpacing()));
     style.TabStop = 8 * metrics.horizontalAdvance(QLatin1Char(' '));
     style.Width = std::max(1, viewport()->width() - 2 * TextLeft() - CaretWidth);
     FLayouts.SetStyle(style);
@@ -471,8 +536,13 @@ void TPlainTextBox::paintEvent(QPaintEvent *e) {
     const int left = TextLeft();
     const std::size_t selectionStart = SelectionStart();
     const std::size_t selectionEnd = SelectionEnd();
-    const int caretLine = FText.LineOf(FCaret);
-    const std::int64_t caretUnit = FPieces.UnitOf(caretLine, PieceOf(FText, caretLine, FCaret));
+    const auto unitOf = [this](std::size_t position) {
+        const int line = FText.LineOf(position);
+        return FPieces.UnitOf(line, PieceOf(FText, line, position));
+    };
+    const std::int64_t caretUnit = unitOf(FCaret);
+    // Where dragged text would go shows as a caret too.
+    const std::int64_t dropUnit = FDropPosition ? unitOf(*FDropPosition) : -1;
     const std::int64_t units = FPieces.UnitCount(FText);
     int y = -FTop.Row * height;
     for (std::int64_t unit = FTop.Unit; unit < units && y <= clip.bottom(); ++unit) {
@@ -490,18 +560,23 @@ void TPlainTextBox::paintEvent(QPaintEvent *e) {
                 selections.append(
                     {piece.IndexOf(from), piece.IndexOf(to) - piece.IndexOf(from), selected});
             piece.Layout().draw(&painter, QPointF(left, y), selections, clip);
-            // A selected line break shows as a blank after the line.
+            // A selected line break shows as a blank after the line, which takes in the pixel
+            // the text's selection may end inside, so that no gap shows between them.
             const bool lineEnds = piece.End() == FText.LineEnd(PieceOfUnit(unit).Line);
             if (showSelection && lineEnds && selectionStart <= piece.End() &&
                 selectionEnd > piece.End()) {
                 const QTextLine last = piece.Layout().lineAt(piece.Rows() - 1);
-                painter.fillRect(QRectF(left + last.naturalTextWidth(), y + last.y(),
-                                        QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')),
-                                        height),
-                                 selected.background());
+                const QRectF text = last.naturalTextRect();
+                const int blank = qCeil(QFontMetricsF(font()).horizontalAdvance(QLatin1Char(' ')));
+                painter.fillRect(
+                    QRect(qFloor(left + text.right()), y + qRound(last.y()), blank + 1, height),
+                    selected.background());
             }
             if (unit == caretUnit && focused && FCaretShown && !FReadOnly)
                 piece.Layout().drawCursor(&painter, QPointF(left, y), piece.IndexOf(FCaret),
+                                          CaretWidth);
+            if (unit == dropUnit)
+                piece.Layout().drawCursor(&painter, QPointF(left, y), piece.IndexOf(*FDropPosition),
                                           CaretWidth);
         }
         y += pieceHeight;

@@ -4,6 +4,7 @@
 #include "core/LinePieces.h"
 #include "core/ListDocument.h"
 #include "core/TextBuffer.h"
+#include "core/TextNavigation.h"
 
 #include <QAbstractScrollArea>
 #include <QBasicTimer>
@@ -11,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,10 +23,14 @@
 // once and leaves nothing to do afterwards. Long lines wrap at word boundaries, or anywhere in a
 // word wider than the box; a line longer than a piece wraps in pieces (LinePieces.h).
 //
-// It has the keys, mouse and clipboard of a plain text box; undo and redo walk the document's
-// history. An edit the user makes that the list cannot take is refused (EditRefused) and changes
-// nothing. The vertical scroll bar moves by lines, a piece of a long line counting as one; the
-// view itself scrolls by rows. Members that stand in for a stock Qt text box's keep Qt's names.
+// It has the keys, mouse, clipboards and drag and drop of a plain text box; undo and redo walk
+// the document's history. An edit the user makes that the list cannot take is refused
+// (EditRefused) and changes nothing. The caret steps over whole characters (TextBoundaries.h);
+// on a right-to-left line the arrows move it as the line reads. What the user selects is
+// offered as the X11 primary selection, which a middle click pastes. Screen readers read it
+// through ListBoxAccessible.h. The vertical scroll bar moves by lines, a piece of a long line
+// counting as one; the view itself scrolls by rows. Members that stand in for a stock Qt text
+// box's keep Qt's names.
 class TPlainTextBox : public QAbstractScrollArea {
     Q_OBJECT
 
@@ -34,6 +40,10 @@ public:
     const TTextBuffer &Buffer() const { return FText; }
     TListDocument &Document() { return FDocument; }
     const TListDocument &Document() const { return FDocument; }
+
+    // What an edit, a command, an undo or a redo changed, as TextEdited tells it: the document's
+    // own account (ListDocument.h), the bytes it took out with it.
+    using TTextChange = ::TTextChange;
 
     // Replaces the bytes from start to end with bytes, which must be UTF-8 with CR LF line
     // breaks; one undo step. Throws Exception beyond the list's capacity.
@@ -51,6 +61,13 @@ public:
     // Positions inside a character are moved to its start (the anchor of a forward selection,
     // any caret without a selection) or its end.
     void SetSelection(std::size_t anchor, std::size_t caret, TScroll scroll = TScroll::ToCaret);
+    // Moves the selected text to position, or copies it there, as one undo step; the caret then
+    // stands after it. A move onto the selection itself changes nothing.
+    void MoveSelection(std::size_t position, bool copy);
+
+    // Whether text, the text of a key, is a character to type: printable as a whole code point
+    // (a surrogate pair is one), a joiner or another format character, or one for private use.
+    static bool IsTypedText(const QString &text);
 
     bool isUndoAvailable() const { return FDocument.CanUndo(); }
     bool isRedoAvailable() const { return FDocument.CanRedo(); }
@@ -70,13 +87,19 @@ public:
     // Scrolls so that the first row of line stands row rows below the top, as far as the view
     // scrolls; a line past the last scrolls to the end.
     void ScrollLineToRow(int line, int row);
-    void EnsureCaretVisible();
+    void EnsureCaretVisible() { EnsureVisible(FCaret); }
+    // Scrolls as little as brings the row of position into the view.
+    void EnsureVisible(std::size_t position);
     // The top left of the caret at position, in the coordinates of the viewport; a position
     // more than a few pages away from the view gets a point that far away.
     QPoint PointOf(std::size_t position);
     // The position nearest to a point of the viewport: on a row that shows, or the row just
     // above or below the view.
     std::size_t PositionAt(QPoint point);
+    // The row that shows position, as a text box reads its lines: from the row's start to its
+    // end, a wrapped row without the blank it wrapped at, a line's last row without the line
+    // break.
+    TByteRange RowText(std::size_t position);
 
     // A mark on a line, with a value its owner gives it meaning with: the line is shown on a
     // tinted band, in LineMarkColor's colour, and LineMarkToolTip's text is its tooltip. Marks
@@ -100,6 +123,9 @@ public slots:
     void redo();
 
 signals:
+    // After every change of the text, before textChanged; the change's views of text are valid
+    // during the call only.
+    void TextEdited(const TPlainTextBox::TTextChange &change);
     void textChanged();
     void selectionChanged();
     void ModifiedChanged(bool modified);
@@ -116,6 +142,9 @@ protected:
     bool RunKeyCommand(QKeyEvent *e);
     // Types the text of a key; false when it types nothing.
     bool TypeText(const QString &text);
+    // Offers the selection as the primary selection, where the platform has one: after each
+    // selection the user makes.
+    void OfferPrimarySelection();
 
     bool event(QEvent *e) override;
     bool viewportEvent(QEvent *e) override;
@@ -136,6 +165,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dragMoveEvent(QDragMoveEvent *e) override;
+    void dragLeaveEvent(QDragLeaveEvent *e) override;
     void dropEvent(QDropEvent *e) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -177,14 +207,19 @@ private:
     QRect CaretRect();
     void RestartCaretBlink();
 
-    std::size_t PositionInRow(TRow row, qreal x);
+    std::size_t PositionInRow(TRow row, qreal x,
+                              QTextLine::CursorPosition mode = QTextLine::CursorBetweenCharacters);
+    // Whether point is on a selected character.
+    bool OnSelection(QPoint point);
     void MoveCaret(std::size_t position, bool extend, bool keepColumn = false);
     void MoveByRows(std::int64_t rows, bool extend, bool scrollView);
     std::size_t RowStart(std::size_t position);
     std::size_t RowEnd(std::size_t position);
     void DeleteTowards(std::size_t target);
     void ExtendDragSelection(QPoint point);
+    void StartDrag();
     void InsertDropped(const QMimeData &data, QPoint point);
+    void PastePrimary(QPoint point);
 
     TListDocument FDocument;
     // The document's text and selection, read by the names the box's code reads them by;
@@ -209,7 +244,13 @@ private:
     bool FSelecting = false;
     QPoint FDragPoint;
     QBasicTimer FDragScroll;
+    // A press on the selection, which becomes a drag of it once the mouse moves far enough.
+    bool FDragPending = false;
+    // Where text dragged over the box would go.
+    std::optional<std::size_t> FDropPosition;
+    // A press soon after a double click, and near it, is a third click.
     QElapsedTimer FSinceDoubleClick;
+    QPoint FDoubleClickPoint;
     // Wheel movement of less than a row, in eighths of a degree or in pixels.
     int FWheelRest = 0;
 };

@@ -1,15 +1,19 @@
 // What the user does to the box: the keys of a plain text box, the mouse, the wheel, input
-// methods, the context menu and text dropped onto it.
+// methods, the context menu, the primary selection, and text dragged out of it or dropped onto
+// it.
 
 #include "controls/memo/PlainTextBox.h"
 
 #include "controls/FocusKeys.h"
+#include "controls/memo/OfferedText.h"
 
 #include "core/DocumentText.h"
-#include "core/TextNavigation.h"
+#include "core/TextBoundaries.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QDrag>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -41,7 +45,7 @@ bool HoldsPlainText(const QMimeData &data) {
 
 bool TypesText(const QKeyEvent *e) {
     return !(ModifiersOf(e) & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) &&
-           !e->text().isEmpty() && e->text().front().isPrint();
+           TPlainTextBox::IsTypedText(e->text());
 }
 
 // The keys a plain multi-line text box answers: caret movement and selection with the arrows,
@@ -84,6 +88,17 @@ bool IsCommandKey(int key, Qt::KeyboardModifiers m) {
 
 } // namespace
 
+bool TPlainTextBox::IsTypedText(const QString &text) {
+    if (text.isEmpty())
+        return false;
+    const char32_t code = text.size() > 1 && QChar::isSurrogate(text[0].unicode())
+                              ? QChar::surrogateToUcs4(text[0], text[1])
+                              : text[0].unicode();
+    const QChar::Category category = QChar::category(code);
+    return QChar::isPrint(code) || category == QChar::Other_Format ||
+           category == QChar::Other_PrivateUse;
+}
+
 bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
     const Qt::KeyboardModifiers m = ModifiersOf(e);
     const int key = KeyOf(e);
@@ -93,21 +108,19 @@ bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
     const bool ctrl = m.testFlag(Qt::ControlModifier);
     switch (key) {
     case Qt::Key_Left:
+    case Qt::Key_Right: {
+        // The arrows move as the line reads: Left goes on through a right-to-left line.
+        const bool forward =
+            (key == Qt::Key_Right) != LineIsRightToLeft(FText, FText.LineOf(FCaret));
         if (ctrl)
-            MoveCaret(WordLeft(FText, FCaret), extend);
+            MoveCaret(forward ? WordRight(FText, FCaret) : WordLeft(FText, FCaret), extend);
         else if (!extend && hasSelectedText())
-            MoveCaret(SelectionStart(), false);
+            MoveCaret(forward ? SelectionEnd() : SelectionStart(), false);
         else
-            MoveCaret(PreviousCharacter(FText, FCaret), extend);
+            MoveCaret(forward ? NextGrapheme(FText, FCaret) : PreviousGrapheme(FText, FCaret),
+                      extend);
         break;
-    case Qt::Key_Right:
-        if (ctrl)
-            MoveCaret(WordRight(FText, FCaret), extend);
-        else if (!extend && hasSelectedText())
-            MoveCaret(SelectionEnd(), false);
-        else
-            MoveCaret(NextCharacter(FText, FCaret), extend);
-        break;
+    }
     case Qt::Key_Up:
         MoveByRows(-1, extend, false);
         break;
@@ -127,6 +140,8 @@ bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
         MoveByRows(std::max(1, RowsOnScreen() - 1), extend, true);
         break;
     case Qt::Key_Backspace:
+        // Backspace takes back the last code point, an accent before its letter, as the caret
+        // stays where it was typed; Delete takes the whole character after the caret.
         if (m == Alt)
             undo();
         else
@@ -136,7 +151,7 @@ bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
         if (m == Shift)
             cut();
         else
-            DeleteTowards(ctrl ? WordRight(FText, FCaret) : NextCharacter(FText, FCaret));
+            DeleteTowards(ctrl ? WordRight(FText, FCaret) : NextGrapheme(FText, FCaret));
         break;
     case Qt::Key_Insert:
         if (ctrl)
@@ -145,7 +160,8 @@ bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
             paste();
         break;
     case Qt::Key_Return:
-        ReplaceSelection("\r\n", true);
+        // A step of its own: the typing before it and after it are undone apart.
+        ReplaceSelection("\r\n", false);
         break;
     case Qt::Key_X:
         cut();
@@ -173,7 +189,7 @@ bool TPlainTextBox::RunKeyCommand(QKeyEvent *e) {
 }
 
 bool TPlainTextBox::TypeText(const QString &text) {
-    if (text.isEmpty() || !text.front().isPrint())
+    if (FReadOnly || !IsTypedText(text))
         return false;
     const QByteArray bytes = ToDocumentUtf8(text);
     ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, true);
@@ -184,10 +200,20 @@ void TPlainTextBox::keyPressEvent(QKeyEvent *e) {
     // A key that is no command of a plain text box either types its character or, held with
     // Ctrl, Alt or Meta or typing nothing printable (Escape, the function keys), does nothing
     // and goes on to the window, as in any text box.
+    const TSelectionState before{FAnchor, FCaret};
     if (RunKeyCommand(e) || (TypesText(e) && TypeText(e->text())))
         e->accept();
     else
         e->ignore();
+    if (FAnchor != before.Anchor || FCaret != before.Caret)
+        OfferPrimarySelection();
+}
+
+void TPlainTextBox::OfferPrimarySelection() {
+    QClipboard *clipboard = QApplication::clipboard();
+    if (hasSelectedText() && clipboard->supportsSelection())
+        clipboard->setMimeData(new TOfferedText(*this, SelectionStart(), SelectionEnd()),
+                               QClipboard::Selection);
 }
 
 bool TPlainTextBox::event(QEvent *e) {
@@ -208,7 +234,7 @@ bool TPlainTextBox::event(QEvent *e) {
 }
 
 void TPlainTextBox::MoveCaret(std::size_t position, bool extend, bool keepColumn) {
-    const std::size_t caret = std::min(position, FText.Size());
+    const std::size_t caret = GraphemeBoundaryAt(FText, position, TRound::Down);
     FDocument.SetSelection({extend ? FAnchor : caret, caret});
     if (!keepColumn)
         FColumnX = -1;
@@ -243,32 +269,51 @@ std::size_t TPlainTextBox::RowEnd(std::size_t position) {
     // A row that wraps ends where the next one starts; the caret stays on this row before the
     // character it wrapped at.
     const bool lastRow = row.Row + 1 == layout.Rows() && end == layout.End();
-    return lastRow ? end : PreviousCharacter(FText, end);
+    return lastRow ? end : PreviousGrapheme(FText, end);
 }
 
 // The mouse.
 
 void TPlainTextBox::mousePressEvent(QMouseEvent *e) {
+    // The middle button pastes the primary selection when it is released.
+    if (e->button() == Qt::MiddleButton) {
+        e->accept();
+        return;
+    }
     if (e->button() != Qt::LeftButton) {
         QAbstractScrollArea::mousePressEvent(e);
         return;
     }
     const QPoint point = e->position().toPoint();
     const std::size_t position = PositionAt(point);
+    const bool extend = e->modifiers().testFlag(Qt::ShiftModifier);
     if (FSinceDoubleClick.isValid() &&
-        FSinceDoubleClick.elapsed() < QApplication::doubleClickInterval()) {
+        FSinceDoubleClick.elapsed() < QApplication::doubleClickInterval() &&
+        (point - FDoubleClickPoint).manhattanLength() < QApplication::startDragDistance()) {
         // A third click selects the line with its line break.
         FSinceDoubleClick.invalidate();
         const int line = FText.LineOf(position);
         SetSelection(FText.LineStart(line), FText.LineStart(line + 1));
+        OfferPrimarySelection();
         return;
     }
-    MoveCaret(position, e->modifiers().testFlag(Qt::ShiftModifier));
-    FSelecting = true;
     FDragPoint = point;
+    // A press on the selection may start a drag of it; a click there puts the caret down.
+    if (!extend && OnSelection(point)) {
+        FDragPending = true;
+        return;
+    }
+    MoveCaret(position, extend);
+    FSelecting = true;
 }
 
 void TPlainTextBox::mouseMoveEvent(QMouseEvent *e) {
+    if (FDragPending && (e->buttons() & Qt::LeftButton)) {
+        if ((e->position().toPoint() - FDragPoint).manhattanLength() >=
+            QApplication::startDragDistance())
+            StartDrag();
+        return;
+    }
     if (!FSelecting || !(e->buttons() & Qt::LeftButton))
         return;
     FDragPoint = e->position().toPoint();
@@ -290,7 +335,18 @@ void TPlainTextBox::ExtendDragSelection(QPoint point) {
 }
 
 void TPlainTextBox::mouseReleaseEvent(QMouseEvent *e) {
+    if (e->button() == Qt::MiddleButton) {
+        PastePrimary(e->position().toPoint());
+        e->accept();
+        return;
+    }
     if (e->button() == Qt::LeftButton) {
+        if (FDragPending) {
+            FDragPending = false;
+            MoveCaret(PositionAt(e->position().toPoint()), false);
+        } else if (FSelecting) {
+            OfferPrimarySelection();
+        }
         FSelecting = false;
         FDragScroll.stop();
     }
@@ -299,13 +355,35 @@ void TPlainTextBox::mouseReleaseEvent(QMouseEvent *e) {
 
 void TPlainTextBox::mouseDoubleClickEvent(QMouseEvent *e) {
     if (e->button() != Qt::LeftButton) {
-        QAbstractScrollArea::mouseDoubleClickEvent(e);
+        // A double click of the middle button pastes twice, as two clicks.
+        if (e->button() == Qt::MiddleButton)
+            e->accept();
+        else
+            QAbstractScrollArea::mouseDoubleClickEvent(e);
         return;
     }
+    FDragPending = false;
     const TByteRange word = WordAt(FText, PositionAt(e->position().toPoint()));
     SetSelection(word.Start, word.End);
+    OfferPrimarySelection();
     FSelecting = false;
     FSinceDoubleClick.start();
+    FDoubleClickPoint = e->position().toPoint();
+}
+
+void TPlainTextBox::PastePrimary(QPoint point) {
+    QClipboard *clipboard = QApplication::clipboard();
+    if (FReadOnly || !clipboard->supportsSelection())
+        return;
+    // Read before the caret moves: the text may be this box's own selection.
+    const QString text = clipboard->text(QClipboard::Selection);
+    const std::size_t position = PositionAt(point);
+    SetSelection(position, position, TScroll::No);
+    if (text.isEmpty())
+        return;
+    const QByteArray bytes = ToDocumentUtf8(text);
+    ReplaceSelection({bytes.constData(), static_cast<std::size_t>(bytes.size())}, false);
+    emit TextPasted();
 }
 
 void TPlainTextBox::wheelEvent(QWheelEvent *e) {
@@ -410,31 +488,64 @@ void TPlainTextBox::contextMenuEvent(QContextMenuEvent *e) {
     menu.addAction(tr("Delete"), this, [this] { ReplaceSelection({}, false); })
         ->setEnabled(editable && hasSelectedText());
     menu.addSeparator();
-    menu.addAction(tr("Select All"), this, &TPlainTextBox::selectAll);
+    menu.addAction(tr("Select All"), this, [this] {
+        selectAll();
+        OfferPrimarySelection();
+    });
     menu.exec(e->globalPos());
 }
 
+void TPlainTextBox::StartDrag() {
+    FDragPending = false;
+    // Whatever the target does with it, the text here stays: a move within the box is made by
+    // its own drop, and a drop elsewhere copies.
+    auto *drag = new QDrag(this);
+    drag->setMimeData(new TOfferedText(*this, SelectionStart(), SelectionEnd()));
+    drag->exec(Qt::CopyAction | Qt::MoveAction, Qt::MoveAction);
+}
+
 void TPlainTextBox::dragEnterEvent(QDragEnterEvent *e) {
-    if (!FReadOnly && HoldsPlainText(*e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
+    dragMoveEvent(e);
 }
 
 void TPlainTextBox::dragMoveEvent(QDragMoveEvent *e) {
-    if (!FReadOnly && HoldsPlainText(*e->mimeData()))
-        e->acceptProposedAction();
-    else
-        e->ignore();
-}
-
-void TPlainTextBox::dropEvent(QDropEvent *e) {
     if (FReadOnly || !HoldsPlainText(*e->mimeData())) {
         e->ignore();
         return;
     }
-    InsertDropped(*e->mimeData(), e->position().toPoint());
-    e->acceptProposedAction();
+    // Text from anywhere but this box is copied in.
+    if (e->source() == this)
+        e->acceptProposedAction();
+    else {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+    }
+    FDropPosition = PositionAt(e->position().toPoint());
+    viewport()->update();
+}
+
+void TPlainTextBox::dragLeaveEvent(QDragLeaveEvent *e) {
+    FDropPosition.reset();
+    viewport()->update();
+    QAbstractScrollArea::dragLeaveEvent(e);
+}
+
+void TPlainTextBox::dropEvent(QDropEvent *e) {
+    FDropPosition.reset();
+    viewport()->update();
+    if (FReadOnly || !HoldsPlainText(*e->mimeData())) {
+        e->ignore();
+        return;
+    }
+    const QPoint point = e->position().toPoint();
+    if (e->source() == this) {
+        MoveSelection(PositionAt(point), e->dropAction() == Qt::CopyAction);
+        e->acceptProposedAction();
+        return;
+    }
+    InsertDropped(*e->mimeData(), point);
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
 }
 
 void TPlainTextBox::InsertDropped(const QMimeData &data, QPoint point) {

@@ -1,8 +1,8 @@
 #include "controls/memo/VexilMemo.h"
 
 #include "core/ByteLines.h"
+#include "core/TextBoundaries.h"
 #include "core/TextCounting.h"
-#include "core/TextNavigation.h"
 
 #include <QContextMenuEvent>
 #include <QFontInfo>
@@ -56,8 +56,6 @@ void TVexilMemo::KeyDown(int &Key, Qt::KeyboardModifiers Shift) {
 void TVexilMemo::KeyPress(QChar &Key) {
     if (OnKeyPress)
         OnKeyPress(Key);
-    if (FTypeMode == tmOverwrite && !hasSelectedText())
-        SelectCharacterAfterCaret();
 }
 
 void TVexilMemo::SelectCharacterAfterCaret() {
@@ -67,32 +65,38 @@ void TVexilMemo::SelectCharacterAfterCaret() {
     const std::size_t caret = Caret();
     if (caret >= text.LineEnd(text.LineOf(caret)))
         return;
-    SetSelection(caret, NextCharacter(text, caret), TScroll::No);
+    SetSelection(caret, NextGrapheme(text, caret), TScroll::No);
 }
 
 void TVexilMemo::keyPressEvent(QKeyEvent *e) {
     // The key-down handling comes first; a key it takes (Key set to 0) runs no command of the
     // box. The character the key types, control characters included, then goes through the
     // key-press handling, which may take it too.
+    const std::size_t anchor = Anchor();
+    const std::size_t caret = Caret();
     int key = e->key();
     KeyDown(key, e->modifiers());
     QString text = e->text();
+    bool taken = false;
     if (!text.isEmpty()) {
         QChar typed = text.front();
         KeyPress(typed);
-        if (typed.isNull()) {
-            e->accept();
-            return;
-        }
+        taken = typed.isNull();
         if (typed != text.front())
             text = QString(typed);
     }
     const bool commandModifier =
         e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if ((key != 0 && RunKeyCommand(e)) || (!commandModifier && TypeText(text)) || key == 0)
-        e->accept();
-    else
-        e->ignore();
+    bool handled = taken || (key != 0 && RunKeyCommand(e));
+    if (!handled && !commandModifier && IsTypedText(text)) {
+        // Typing over: the character the key types takes the place of the one after the caret.
+        if (FTypeMode == tmOverwrite && !hasSelectedText())
+            SelectCharacterAfterCaret();
+        handled = TypeText(text);
+    }
+    e->setAccepted(handled || key == 0);
+    if (Anchor() != anchor || Caret() != caret)
+        OfferPrimarySelection();
 }
 
 void TVexilMemo::contextMenuEvent(QContextMenuEvent *e) {

@@ -12,6 +12,7 @@
 #include "core/MessageTexts.h"
 #include "util/MessageBoxes.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -62,6 +63,8 @@ private slots:
     void listSettings();
     void logSettings();
     void tabOrder();
+    void focusStartsInTheLeftList();
+    void listsAreNamedByTheirLabels();
     void contextMenusOfferCopyAndPaste_data();
     void contextMenusOfferCopyAndPaste();
     void fileDialogs_data();
@@ -515,6 +518,25 @@ void tst_MainWindow::tabOrder() {
     QTRY_COMPARE(QApplication::focusWidget(), window->chkCase);
     QTest::keyClick(window->chkCase, Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(QApplication::focusWidget(), window->Log);
+}
+
+void tst_MainWindow::focusStartsInTheLeftList() {
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), window->lboxLeft);
+    QTest::keyClicks(QApplication::focusWidget(), "hello");
+    QCOMPARE(window->lboxLeft->Text(), QStringLiteral("hello"));
+}
+
+// Screen readers name each list after the label above it and describe it by its hint.
+void tst_MainWindow::listsAreNamedByTheirLabels() {
+    QAccessibleInterface *left = QAccessible::queryAccessibleInterface(window->lboxLeft);
+    QAccessibleInterface *right = QAccessible::queryAccessibleInterface(window->lboxRight);
+    QCOMPARE(left->text(QAccessible::Name), QStringLiteral("Search these items"));
+    QCOMPARE(left->text(QAccessible::Description),
+             QStringLiteral("Duplicate items will be removed from this list."));
+    QCOMPARE(right->text(QAccessible::Name), QStringLiteral("Against:"));
+    QCOMPARE(left->role(), QAccessible::EditableText);
 }
 
 void tst_MainWindow::contextMenusOfferCopyAndPaste_data() {

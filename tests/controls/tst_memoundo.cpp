@@ -124,19 +124,23 @@ void tst_MemoUndo::typingAfterACommandIsUndoneFirst() {
     QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\nc\r\nnew"));
 }
 
+// Typing, Enter (a step of its own), typing, then a command: each is undone in turn, and redone.
 void tst_MemoUndo::typingBeforeACommandIsUndoneToo() {
-    QTest::keyClicks(FMemo, QStringLiteral("b"));
+    QTest::keyClicks(FMemo, QStringLiteral("bc"));
     Key(Qt::Key_Return, Qt::NoModifier);
     QTest::keyClicks(FMemo, QStringLiteral("a"));
     FMemo->SortLines();
-    QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\n"));
-    Undo();
-    QCOMPARE(FMemo->Text(), QStringLiteral("b\r\na"));
-    Undo();
-    QCOMPARE(FMemo->Text(), QString());
-    Key(Qt::Key_Y);
-    Key(Qt::Key_Y);
-    QCOMPARE(FMemo->Text(), QStringLiteral("a\r\nb\r\n"));
+    const QStringList texts{QString(), QStringLiteral("bc"), QStringLiteral("bc\r\n"),
+                            QStringLiteral("bc\r\na"), QStringLiteral("a\r\nbc\r\n")};
+    QCOMPARE(FMemo->Text(), texts.last());
+    for (qsizetype i = texts.size() - 2; i >= 0; --i) {
+        Undo();
+        QCOMPARE(FMemo->Text(), texts[i]);
+    }
+    for (qsizetype i = 1; i < texts.size(); ++i) {
+        Key(Qt::Key_Y);
+        QCOMPARE(FMemo->Text(), texts[i]);
+    }
 }
 
 // Trim, Sort and Rem dupes one after another: Ctrl+Z walks back through each to the list's

@@ -1,3 +1,4 @@
+#include "controls/memo/OfferedText.h"
 #include "controls/memo/PlainTextBox.h"
 #include "tests/LineMarkEdits.h"
 
@@ -15,6 +16,12 @@
 #include <string>
 
 namespace {
+
+// Sends a key whose text is text, as a keyboard layout or a compose sequence sends one.
+void TypeKeyText(QWidget *widget, const QString &text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(widget, &press);
+}
 
 std::string NumberedLines(int count) {
     std::string text;
@@ -55,6 +62,18 @@ private slots:
     void lineMarksFollowUndoAndRedo();
     void lineMarksShowTheirColourAndToolTip();
     void pastingAndDroppingAreSignalled();
+    void keysThatTypeText_data();
+    void keysThatTypeText();
+    void deleteAndBackspaceOnWholeCharacters_data();
+    void deleteAndBackspaceOnWholeCharacters();
+    void selectionEndsKeepWholeCharacters();
+    void enterEndsTheTypingStep();
+    void anEditInTheTopLineKeepsTheView();
+    void movingTheSelection_data();
+    void movingTheSelection();
+    void aClickOnTheSelectionPutsTheCaretThere();
+    void offeredTextFollowsEdits_data();
+    void offeredTextFollowsEdits();
 
 private:
     void SetText(const std::string &text) { box->ReplaceAll(text); }
@@ -393,6 +412,181 @@ void tst_PlainTextBox::pastingAndDroppingAreSignalled() {
     QApplication::sendEvent(viewport(), &drop);
     QCOMPARE(pasted.count(), 2);
     QVERIFY(box->Buffer().Text() == "droppedcliptyped");
+}
+
+void tst_PlainTextBox::keysThatTypeText_data() {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("types");
+    QTest::newRow("a letter") << QStringLiteral("a") << true;
+    QTest::newRow("beyond the BMP") << QString::fromUtf8("😀") << true;
+    QTest::newRow("a joiner") << QString::fromUtf8("\u200D") << true;
+    QTest::newRow("a combining accent") << QString::fromUtf8("\u0301") << true;
+    QTest::newRow("private use") << QString::fromUtf8("\uE000") << true;
+    QTest::newRow("a control character") << QStringLiteral("\x07") << false;
+    QTest::newRow("a lone surrogate") << QString(QChar(0xD83D)) << false;
+}
+
+void tst_PlainTextBox::keysThatTypeText() {
+    QFETCH(QString, key);
+    QFETCH(bool, types);
+    SetText("ab");
+    box->SetSelection(1, 1);
+    TypeKeyText(box, key);
+    QCOMPARE(QString::fromStdString(std::string(box->Buffer().Text())),
+             types ? "a" + key + "b" : QStringLiteral("ab"));
+}
+
+void tst_PlainTextBox::deleteAndBackspaceOnWholeCharacters_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("caret");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+    const QString thumb = QString::fromUtf8("a👍🏽b");
+    const QString accents = QString::fromUtf8("e\u0301\u0302x");
+    // Delete takes the whole character after the caret; Backspace the last code point before
+    // it, so that an accent typed last goes first, as in Qt's own boxes.
+    QTest::newRow("Delete before an emoji with a skin tone")
+        << thumb << 1 << int(Qt::Key_Delete) << QStringLiteral("ab");
+    QTest::newRow("Backspace after it")
+        << thumb << 9 << int(Qt::Key_Backspace) << QString::fromUtf8("a👍b");
+    QTest::newRow("Delete before stacked accents")
+        << accents << 0 << int(Qt::Key_Delete) << QStringLiteral("x");
+    QTest::newRow("Backspace after them")
+        << accents << 5 << int(Qt::Key_Backspace) << QString::fromUtf8("e\u0301x");
+    QTest::newRow("Delete at a line's end")
+        << QStringLiteral("a\r\nb") << 1 << int(Qt::Key_Delete) << QStringLiteral("ab");
+    QTest::newRow("Backspace at a line's start")
+        << QStringLiteral("a\r\nb") << 3 << int(Qt::Key_Backspace) << QStringLiteral("ab");
+}
+
+void tst_PlainTextBox::deleteAndBackspaceOnWholeCharacters() {
+    QFETCH(QString, text);
+    QFETCH(int, caret);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    SetText(text.toStdString());
+    box->SetSelection(std::size_t(caret), std::size_t(caret));
+    QCOMPARE(box->Caret(), std::size_t(caret));
+    QTest::keyClick(box, Qt::Key(key));
+    QCOMPARE(QString::fromStdString(std::string(box->Buffer().Text())), after);
+}
+
+void tst_PlainTextBox::selectionEndsKeepWholeCharacters() {
+    // "a", a family of three joined emoji (18 bytes), "b".
+    SetText("a\xF0\x9F\x91\xA8\xE2\x80\x8D\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x91\xA7"
+            "b");
+    box->SetSelection(0, 6);
+    QCOMPARE(box->Caret(), std::size_t(19));
+    box->SetSelection(9, 9);
+    QCOMPARE(box->Caret(), std::size_t(1));
+    // Shift+Right takes the whole family.
+    box->SetSelection(1, 1);
+    QTest::keyClick(box, Qt::Key_Right, Qt::ShiftModifier);
+    QCOMPARE(box->SelectionEnd(), std::size_t(19));
+}
+
+void tst_PlainTextBox::enterEndsTheTypingStep() {
+    SetText("");
+    QTest::keyClicks(box, "hello");
+    QTest::keyClick(box, Qt::Key_Return);
+    QTest::keyClicks(box, "world");
+    box->undo();
+    QVERIFY(box->Buffer().Text() == "hello\r\n");
+    box->undo();
+    QVERIFY(box->Buffer().Text() == "hello");
+    box->undo();
+    QVERIFY(box->Buffer().Text().empty());
+}
+
+// In a line of many pieces scrolled to its middle, a click and a typed key leave the caret's row
+// where it was on screen.
+void tst_PlainTextBox::anEditInTheTopLineKeepsTheView() {
+    std::string line;
+    while (line.size() < 3 * 1024 * 1024)
+        line += "word ";
+    SetText(line);
+    QScrollBar *bar = box->verticalScrollBar();
+    bar->setValue(bar->maximum() / 2);
+    const QPoint middle(viewport()->width() / 2, viewport()->height() / 2);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, middle);
+    const int row = box->PointOf(box->Caret()).y();
+    QVERIFY(row > 0);
+    QTest::keyClicks(box, "x");
+    QCOMPARE(box->PointOf(box->Caret()).y(), row);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QCOMPARE(box->PointOf(box->Caret()).y(), row);
+}
+
+void tst_PlainTextBox::movingTheSelection_data() {
+    QTest::addColumn<int>("position");
+    QTest::addColumn<bool>("copy");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("caret");
+    // "abc def ghi", "def" selected.
+    QTest::newRow("moved to the end") << 11 << false << "abc  ghidef" << 11;
+    QTest::newRow("moved to the start") << 0 << false << "defabc  ghi" << 3;
+    QTest::newRow("moved across a line break")
+        << 13 << false << QStringLiteral("abc  ghi\r\ndefz") << 13;
+    QTest::newRow("copied to the start") << 0 << true << "defabc def ghi" << 3;
+    QTest::newRow("moved onto itself") << 5 << false << "abc def ghi" << 7;
+}
+
+void tst_PlainTextBox::movingTheSelection() {
+    QFETCH(int, position);
+    QFETCH(bool, copy);
+    QFETCH(QString, after);
+    QFETCH(int, caret);
+    const std::string before = position > 11 ? "abc def ghi\r\nz" : "abc def ghi";
+    SetText(before);
+    box->SetSelection(4, 7);
+    box->MoveSelection(std::size_t(position), copy);
+    QCOMPARE(QString::fromStdString(std::string(box->Buffer().Text())),
+             after == "abc def ghi" ? QString::fromStdString(before) : after);
+    QCOMPARE(box->Caret(), std::size_t(caret));
+    // One step to undo.
+    if (box->Buffer().Text() != before) {
+        box->undo();
+        QVERIFY(box->Buffer().Text() == before);
+    }
+}
+
+void tst_PlainTextBox::aClickOnTheSelectionPutsTheCaretThere() {
+    SetText("one two three");
+    box->SetSelection(4, 13);
+    QTest::mouseClick(viewport(), Qt::LeftButton, {}, Inside(6));
+    QVERIFY(!box->hasSelectedText());
+    QCOMPARE(box->Caret(), std::size_t(6));
+}
+
+void tst_PlainTextBox::offeredTextFollowsEdits_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<QByteArray>("bytes");
+    // "one two\r\nthree", "two\r\nthr" offered (4 to 12).
+    QTest::newRow("typed before it") << 0 << 0 << QByteArray("new ");
+    QTest::newRow("deleted before it") << 0 << 4 << QByteArray();
+    QTest::newRow("typed after it") << 14 << 14 << QByteArray("!");
+    QTest::newRow("typed over it") << 4 << 12 << QByteArray("x");
+    QTest::newRow("a letter of it changed") << 5 << 6 << QByteArray("W");
+    QTest::newRow("cut at its start") << 2 << 6 << QByteArray();
+    QTest::newRow("cut at its end") << 10 << 15 << QByteArray("\r\n");
+}
+
+// What was offered is what a program gets, whatever the list does after.
+void tst_PlainTextBox::offeredTextFollowsEdits() {
+    QFETCH(int, start);
+    QFETCH(int, end);
+    QFETCH(QByteArray, bytes);
+    SetText("one two\r\nthree");
+    TOfferedText offered(*box, 4, 12);
+    QCOMPARE(offered.text(), QStringLiteral("two\nthr"));
+    box->ReplaceRange(std::size_t(start), std::size_t(end), bytes.toStdString());
+    QCOMPARE(offered.text(), QStringLiteral("two\nthr"));
+    box->undo();
+    QCOMPARE(offered.text(), QStringLiteral("two\nthr"));
+    SetText("other");
+    QCOMPARE(offered.text(), QStringLiteral("two\nthr"));
+    QCOMPARE(offered.data(QStringLiteral("text/plain")), QByteArray("two\nthr"));
 }
 
 QTEST_MAIN(tst_PlainTextBox)

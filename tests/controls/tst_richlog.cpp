@@ -94,6 +94,7 @@ private slots:
     void colourIsNotTakenOnByWhatFollows();
     void copyOffersTheColoursAsRtf();
     void bulkLinesTakeTheDefaultStyle();
+    void ownColourFollowsThePalette();
     void autoScrollIsQueued();
     void noScrollWithoutAutoScroll();
     void addingDropsTheSelection();
@@ -551,6 +552,24 @@ void tst_RichLog::bulkLinesTakeTheDefaultStyle() {
     QVERIFY(LineLooks(1, plain));
     QVERIFY(LineLooks(3, plain));
     QVERIFY(LineLooks(4, {clOrange, false}));
+}
+
+// The log's own colour is the palette's window-text colour, light on a dark palette, also once
+// the palette changes; a colour a message names keeps its value.
+void tst_RichLog::ownColourFollowsThePalette() {
+    log->Lines().Add(QStringLiteral("plain"));
+    log->AddInfo(QStringLiteral("information"));
+    log->AddError(QStringLiteral("error"));
+    QPalette dark = log->palette();
+    dark.setColor(QPalette::WindowText, QColor(0xEE, 0xDD, 0xCC));
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    log->setPalette(dark);
+    log->Lines().Add(QStringLiteral("plain after"));
+    QVERIFY(LineLooks(0, {0xCCDDEE, false}));
+    QVERIFY(LineLooks(3, {0xCCDDEE, false}));
+    QVERIFY(LineLooks(1, {clBlack, false}));
+    QVERIFY(LineLooks(2, {clRed, false}));
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_STYLEGETBACK, 0UL), 0x202020L);
 }
 
 void tst_RichLog::autoScrollIsQueued() {

@@ -71,8 +71,20 @@ void tst_VexilMemo::cleanup() {
     window.reset();
 }
 
+// Types text one code point a key, as a keyboard does; characters beyond ASCII come as keys
+// with text only, as from a compose sequence or an input tool.
 void tst_VexilMemo::type(const QString &text) {
-    QTest::keyClicks(memo, text);
+    for (const char32_t code : text.toUcs4()) {
+        if (code < 0x80) {
+            QTest::keyClick(memo, char(code));
+            continue;
+        }
+        const QString typed = QString::fromUcs4(&code, 1);
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(memo, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, typed);
+        QApplication::sendEvent(memo, &release);
+    }
 }
 
 void tst_VexilMemo::defaults() {
@@ -248,8 +260,15 @@ void tst_VexilMemo::overwriteTyping_data() {
                                                << "abx\r\ncd" << 3;
     QTest::newRow("runs into the next line") << "ab\r\ncd" << 1 << "xyz"
                                              << "axyz\r\ncd" << 4;
-    QTest::newRow("backspace takes the next character") << "abc" << 1 << "\b"
-                                                        << "ac" << 1;
+    // Keys that type nothing take nothing away.
+    QTest::newRow("backspace deletes the character before") << "abcd" << 2 << "\b"
+                                                            << "acd" << 1;
+    QTest::newRow("Enter breaks the line") << "abcd" << 2 << "\r"
+                                           << "ab\r\ncd" << 4;
+    QTest::newRow("a whole character replaced") << QString::fromUtf8("ae\u0301b") << 1 << "x"
+                                                << "axb" << 2;
+    QTest::newRow("a character beyond the BMP")
+        << "abc" << 1 << QString::fromUtf8("😀") << QString::fromUtf8("a😀c") << 3;
 }
 
 void tst_VexilMemo::overwriteTyping() {
@@ -263,6 +282,8 @@ void tst_VexilMemo::overwriteTyping() {
     memo->SetSelStart(caret);
     if (typed == "\b")
         QTest::keyClick(memo, Qt::Key_Backspace);
+    else if (typed == "\r")
+        QTest::keyClick(memo, Qt::Key_Return);
     else
         type(typed);
     QCOMPARE(memo->Text(), expected);
