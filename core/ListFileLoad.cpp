@@ -97,7 +97,7 @@ public:
 private:
     std::size_t FCapacity;
     std::string FText;
-    std::vector<std::uint32_t> FLineBreaks;
+    THugeVector<std::uint32_t> FLineBreaks;
     TLineBreakCounts FBreaks;
 };
 
@@ -115,8 +115,8 @@ TLoadedList DecodeWhole(TReadFile &file, std::size_t capacity) {
 
 } // namespace
 
-std::vector<std::uint32_t> LineBreaksOf(std::string_view text) {
-    std::vector<std::uint32_t> breaks;
+THugeVector<std::uint32_t> LineBreaksOf(std::string_view text) {
+    THugeVector<std::uint32_t> breaks;
     const char *const begin = text.data();
     const char *const end = begin + text.size();
     for (const char *p = begin; (p = static_cast<const char *>(std::memchr(p, '\n', end - p)));)

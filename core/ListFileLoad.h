@@ -1,12 +1,12 @@
 #pragma once
 
 #include "core/FileName.h"
+#include "core/HugePages.h"
 #include "core/TextFileCodec.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <vector>
 
 // A list file read into the text a list holds: UTF-8 with every line break CR LF, in the format
 // rules of TextFileCodec.h, with the offset just past every line break.
@@ -18,7 +18,7 @@
 // and a UTF-16 file, are read whole and decoded as DecodeTextFile does.
 struct TLoadedList {
     std::string Text;
-    std::vector<std::uint32_t> LineBreaks;
+    THugeVector<std::uint32_t> LineBreaks;
     TTextFileFormat Format;
     TDecodeIssues Issues;
 };
@@ -31,4 +31,4 @@ TLoadedList LoadListFile(const TFileName &FileName, std::size_t capacity = ListC
                          std::size_t pieceBytes = 1 << 20);
 
 // The offset just past every LF of text.
-std::vector<std::uint32_t> LineBreaksOf(std::string_view text);
+THugeVector<std::uint32_t> LineBreaksOf(std::string_view text);

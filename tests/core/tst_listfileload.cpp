@@ -190,10 +190,10 @@ void tst_ListFileLoad::refusesWhatCannotBeRead() {
 }
 
 void tst_ListFileLoad::lineBreaksOf() {
-    QCOMPARE(LineBreaksOf(""), std::vector<std::uint32_t>());
-    QCOMPARE(LineBreaksOf("a"), std::vector<std::uint32_t>());
-    QCOMPARE(LineBreaksOf("a\r\nbc\r\n"), (std::vector<std::uint32_t>{3, 7}));
-    QCOMPARE(LineBreaksOf("\n\n"), (std::vector<std::uint32_t>{1, 2}));
+    QCOMPARE(LineBreaksOf(""), THugeVector<std::uint32_t>());
+    QCOMPARE(LineBreaksOf("a"), THugeVector<std::uint32_t>());
+    QCOMPARE(LineBreaksOf("a\r\nbc\r\n"), (THugeVector<std::uint32_t>{3, 7}));
+    QCOMPARE(LineBreaksOf("\n\n"), (THugeVector<std::uint32_t>{1, 2}));
 }
 
 QTEST_GUILESS_MAIN(tst_ListFileLoad)
