@@ -67,3 +67,15 @@ int CountNonEmptyItems(std::string_view text) {
     }
     return static_cast<int>(count + !afterBreak);
 }
+
+int CountNonEmptyItems(std::string_view text, std::span<const std::uint32_t> lineBreaks) {
+    std::size_t count = 0;
+    std::size_t start = 0;
+    for (const std::uint32_t next : lineBreaks) {
+        // A line of one or two bytes may be a line break alone.
+        const std::size_t length = next - start;
+        count += length > 2 || (length == 2 && text[start] != '\r');
+        start = next;
+    }
+    return static_cast<int>(count + (text.size() > start));
+}

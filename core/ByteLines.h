@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,3 +20,6 @@ std::string JoinItemsCrlf(const std::vector<std::string_view> &items);
 
 // Number of items that are not empty.
 int CountNonEmptyItems(std::string_view text);
+// The same for a text whose only line breaks are those given (the offset just past every LF, each
+// one a CR LF or a lone LF), without a pass over the text: a list's store knows them.
+int CountNonEmptyItems(std::string_view text, std::span<const std::uint32_t> lineBreaks);

@@ -1,5 +1,6 @@
 #include "core/HugePages.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
@@ -35,20 +36,29 @@ void MapLargeAllocationsApart() {
 #endif
 }
 
-void *AllocateLarge(std::size_t bytes) {
-    if (bytes < LargeBuffer)
-        return ::operator new(bytes);
+void *TryAllocateLarge(std::size_t bytes, std::size_t alignment) noexcept {
+    if (bytes < LargeBuffer) {
+        if (alignment <= alignof(std::max_align_t))
+            return std::malloc(bytes ? bytes : 1);
+        // aligned_alloc wants a size that is a multiple of the alignment.
+        return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
+    }
     const std::size_t size = (bytes + HugePage - 1) & ~(HugePage - 1);
-    void *const data = std::aligned_alloc(HugePage, size);
-    if (!data)
-        throw std::bad_alloc();
-    AdviseHugePages(data, size);
+    if (size < bytes)
+        return nullptr;
+    void *const data = std::aligned_alloc(alignment > HugePage ? alignment : HugePage, size);
+    if (data)
+        AdviseHugePages(data, size);
     return data;
 }
 
-void FreeLarge(void *data, std::size_t bytes) noexcept {
-    if (bytes < LargeBuffer)
-        ::operator delete(data);
-    else
-        std::free(data);
+void *AllocateLarge(std::size_t bytes) {
+    void *const data = TryAllocateLarge(bytes);
+    if (!data)
+        throw std::bad_alloc();
+    return data;
+}
+
+void FreeLarge(void *data) noexcept {
+    std::free(data);
 }

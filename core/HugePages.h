@@ -16,10 +16,13 @@ void AdviseHugePages(const void *data, std::size_t bytes);
 // holes that freed texts leave between steps. For a program's start.
 void MapLargeAllocationsApart();
 
-// Memory for a buffer of bytes: from 1 MB on, whole 2 MB pages of its own, so that even a buffer
-// of a few megabytes costs a page fault for every 2 MB instead of every 4 KB.
+// Memory for a buffer of bytes from malloc, aligned to alignment (0: malloc's own), or null: from
+// 1 MB on, whole 2 MB pages of its own, so that even a buffer of a few megabytes costs a page
+// fault for every 2 MB instead of every 4 KB. std::free releases it.
+void *TryAllocateLarge(std::size_t bytes, std::size_t alignment = 0) noexcept;
+// The same, throwing std::bad_alloc instead of giving null.
 void *AllocateLarge(std::size_t bytes);
-void FreeLarge(void *data, std::size_t bytes) noexcept;
+void FreeLarge(void *data) noexcept;
 
 template <typename T> class THugePageAllocator {
 public:
@@ -29,7 +32,7 @@ public:
     template <typename U> THugePageAllocator(const THugePageAllocator<U> &) noexcept {}
 
     T *allocate(std::size_t count) { return static_cast<T *>(AllocateLarge(count * sizeof(T))); }
-    void deallocate(T *data, std::size_t count) noexcept { FreeLarge(data, count * sizeof(T)); }
+    void deallocate(T *data, std::size_t) noexcept { FreeLarge(data); }
     // Elements made without a value are left unwritten, as a table is written whole after: a
     // vector's count constructor and resize cost no pass over its memory.
     template <typename U> void construct(U *data) noexcept(noexcept(U())) {

@@ -178,19 +178,33 @@ void TListDocument::ReplaceAll(std::string text) {
 }
 
 void TListDocument::Load(std::string text, const TTextFileFormat &format) {
+    LoadText(std::move(text), std::nullopt, format);
+}
+
+void TListDocument::Load(std::string text, THugeVector<std::uint32_t> lineBreaks,
+                         const TTextFileFormat &format) {
+    LoadText(std::move(text), std::move(lineBreaks), format);
+}
+
+void TListDocument::LoadText(std::string text, std::optional<THugeVector<std::uint32_t>> lineBreaks,
+                             const TTextFileFormat &format) {
     CheckCapacity(text.size());
     TStep step;
     step.Change = TWholeChange{};
     step.Before = FSelection;
     step.SideBefore = FSide;
     step.SideAfter = std::make_shared<TFileSide>(TFileSide{FSide->Name, format});
-    ReplaceWhole(std::move(text), std::move(step));
+    ReplaceWhole(std::move(text), std::move(step), std::move(lineBreaks));
 }
 
-std::string TListDocument::Exchanged(std::string text) {
+std::string TListDocument::Exchanged(std::string text,
+                                     std::optional<THugeVector<std::uint32_t>> lineBreaks) {
     std::string old = FText.Release();
     try {
-        FText.Assign(std::move(text));
+        if (lineBreaks)
+            FText.Assign(std::move(text), std::move(*lineBreaks));
+        else
+            FText.Assign(std::move(text));
     } catch (...) {
         FText.Assign(std::move(old));
         throw;
@@ -198,9 +212,10 @@ std::string TListDocument::Exchanged(std::string text) {
     return old;
 }
 
-void TListDocument::ReplaceWhole(std::string text, TStep step) {
+void TListDocument::ReplaceWhole(std::string text, TStep step,
+                                 std::optional<THugeVector<std::uint32_t>> lineBreaks) {
     const bool wasModified = Modified();
-    std::string old = Exchanged(std::move(text));
+    std::string old = Exchanged(std::move(text), std::move(lineBreaks));
     // A whole new text keeps the old one; a command keeps only what it changed, and the old
     // text goes once the views have been told.
     const bool keepsText = std::holds_alternative<TWholeChange>(step.Change);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -104,6 +105,10 @@ public:
     // with the format to write it back in; the name stays (SetFileName gives the one it came
     // from).
     void Load(std::string text, const TTextFileFormat &format);
+    // The same with the offset just past every line break of text, as a file's reader found
+    // them: a long list is not read a second time for its lines.
+    void Load(std::string text, THugeVector<std::uint32_t> lineBreaks,
+              const TTextFileFormat &format);
 
     // Whole-list changes of the present text, which they only read: each can be worked out on
     // another thread while this one does not change the document, then applied here.
@@ -155,10 +160,14 @@ private:
     void CheckCapacity(std::uint64_t size) const;
     TListChange Prepared(std::string text, TChange change, bool changesText) const;
     void ReplaceRange(std::size_t start, std::size_t end, std::string_view bytes, TEditKind kind);
-    void ReplaceWhole(std::string text, TStep step);
+    void LoadText(std::string text, std::optional<THugeVector<std::uint32_t>> lineBreaks,
+                  const TTextFileFormat &format);
+    void ReplaceWhole(std::string text, TStep step,
+                      std::optional<THugeVector<std::uint32_t>> lineBreaks = std::nullopt);
     // Puts text in place of the whole text and gives back the text it replaced; beyond the
-    // store's limits the text stays as it was.
-    std::string Exchanged(std::string text);
+    // store's limits the text stays as it was. Without lineBreaks, the text's own are found.
+    std::string Exchanged(std::string text,
+                          std::optional<THugeVector<std::uint32_t>> lineBreaks = std::nullopt);
     void ChangedWhole(std::string_view removed, bool wasModified);
     // Takes a step back (undo) or puts it back again.
     void Walk(TStep &step, bool undo);

@@ -185,7 +185,22 @@ void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view t
 
 void TTextBuffer::Assign(std::string text) {
     const std::size_t breaks = CountLineFeeds(text);
-    if (!Holds(text.size(), breaks))
+    TakeText(std::move(text), breaks);
+    FindLineStarts(breaks);
+}
+
+void TTextBuffer::Assign(std::string text, THugeVector<std::uint32_t> lineBreaks) {
+    const std::size_t breaks = lineBreaks.size();
+    TakeText(std::move(text), breaks);
+    FStarts = std::move(lineBreaks);
+    // Within the room a file's reader left, the slack behind the starts costs no copy.
+    FStarts.resize(breaks + StartSlackFor(breaks));
+    FStartGap = breaks;
+    FStartGapLength = FStarts.size() - breaks;
+}
+
+void TTextBuffer::TakeText(std::string text, std::size_t lineBreaks) {
+    if (!Holds(text.size(), lineBreaks))
         throw std::length_error("The text is too long for a list.");
     FBytes = std::move(text);
     // Room the text was given beyond its size becomes the gap, so that the first edits need no
@@ -195,7 +210,6 @@ void TTextBuffer::Assign(std::string text) {
     FBytes.resize(room);
     FGapStart = size;
     FGapLength = room - size;
-    FindLineStarts(breaks);
     FBlockUnits.clear();
     FBlocksCounted = 0;
 }

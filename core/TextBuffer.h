@@ -62,6 +62,9 @@ public:
     void Replace(std::size_t start, std::size_t end, std::string_view text);
     // Takes text over as the whole text. Beyond the limits, text is gone and the buffer as it was.
     void Assign(std::string text);
+    // The same for a text whose line breaks are known: the offset just past every LF, in order,
+    // as a file's reader finds them while it reads.
+    void Assign(std::string text, THugeVector<std::uint32_t> lineBreaks);
     // Whether a text of size bytes and lineBreaks LFs is within the limits.
     static bool Holds(std::uint64_t size, std::uint64_t lineBreaks) {
         return size <= MaxSize && lineBreaks < MaxLines;
@@ -84,6 +87,8 @@ private:
     void MoveGap(std::size_t position) const;
     void MoveStartGap(std::size_t index) const;
     void ReserveGap(std::size_t length);
+    // Takes text over as the bytes, the line starts left to the caller.
+    void TakeText(std::string text, std::size_t lineBreaks);
     void FindLineStarts(std::size_t lineBreaks);
     void DropUnitsFrom(int line);
 

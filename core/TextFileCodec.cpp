@@ -21,14 +21,7 @@ constexpr std::string_view Utf16BEMark("\xFE\xFF", 2);
     throw Exception(QString::fromLatin1(TextExceedsCapacity));
 }
 
-struct TLineBreaks {
-    std::size_t CrLf = 0;
-    std::size_t LoneCr = 0;
-    std::size_t LoneLf = 0;
-
-    std::size_t Lone() const { return LoneCr + LoneLf; }
-    std::size_t All() const { return CrLf + LoneCr + LoneLf; }
-};
+using TLineBreaks = TLineBreakCounts;
 
 TLineBreaks CountLineBreaks(std::string_view text) {
     std::size_t cr = 0, lf = 0, crLf = 0;
@@ -88,15 +81,6 @@ inline char *Put(char *out, std::string_view bytes) {
 inline bool PlainAscii(const unsigned char *p) {
     const std::uint64_t word = LoadWord(reinterpret_cast<const char *>(p));
     return (word & HighBits) == 0 && LineBreakBytes(word) == 0;
-}
-
-TLineBreakStyle StyleOf(const TLineBreaks &breaks) {
-    return breaks.LoneLf > 0 && breaks.CrLf == 0 && breaks.LoneCr == 0 ? TLineBreakStyle::Lf
-                                                                       : TLineBreakStyle::CrLf;
-}
-
-bool IsMixed(const TLineBreaks &breaks) {
-    return breaks.LoneCr > 0 || (breaks.LoneLf > 0 && breaks.CrLf > 0);
 }
 
 // The bytes of text after prefix, with every line break as lineBreak.
@@ -475,8 +459,8 @@ TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity) {
             result.Text = FromWindows1252(bytes, breaks, capacity);
         }
     }
-    format.LineBreaks = StyleOf(breaks);
-    if (IsMixed(breaks))
+    format.LineBreaks = breaks.Style();
+    if (breaks.Mixed())
         result.Issues |= MixedLineBreaks;
     return result;
 }

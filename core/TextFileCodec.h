@@ -39,6 +39,21 @@ struct TTextFileFormat {
     bool operator==(const TTextFileFormat &) const = default;
 };
 
+// How many line breaks of each kind a file holds.
+struct TLineBreakCounts {
+    std::size_t CrLf = 0;
+    std::size_t LoneCr = 0;
+    std::size_t LoneLf = 0;
+
+    std::size_t Lone() const { return LoneCr + LoneLf; }
+    std::size_t All() const { return CrLf + LoneCr + LoneLf; }
+    TLineBreakStyle Style() const {
+        return LoneLf > 0 && CrLf == 0 && LoneCr == 0 ? TLineBreakStyle::Lf : TLineBreakStyle::CrLf;
+    }
+    // Lone CRs, or lone LFs beside CR LFs: the file is written back with CR LF only.
+    bool Mixed() const { return LoneCr > 0 || (LoneLf > 0 && CrLf > 0); }
+};
+
 // What a file held that its list cannot give back byte for byte, or that was read other than
 // its bytes say.
 enum TDecodeIssue : unsigned {

@@ -236,23 +236,55 @@ QString SystemErrorText(int error) {
 }
 
 std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes) {
-    const auto fail = [&](const QString &cause) {
-        throw Exception(FileErrorText(QStringLiteral("Cannot open file"), FileName, cause));
+    return TReadFile(FileName).ReadAll(MaxBytes);
+}
+
+TReadFile::TReadFile(const TFileName &FileName)
+    : FFileName(FileName)
+    , FFd(OpenNow(FileName, O_RDONLY)) {
+    // The destructor does not run when the constructor throws.
+    const auto fail = [this](const QString &cause) {
+        if (FFd >= 0)
+            ::close(FFd);
+        Throw(cause);
     };
-    const TDescriptor fd(OpenNow(FileName, O_RDONLY));
-    if (fd.Get() < 0)
+    if (FFd < 0)
         fail(SystemErrorText(errno));
     struct stat status {};
-    if (::fstat(fd.Get(), &status) != 0)
+    if (::fstat(FFd, &status) != 0)
         fail(SystemErrorText(errno));
     if (S_ISDIR(status.st_mode))
         fail(SystemErrorText(EISDIR));
     // A pipe or a device may never end, or wait for a writer forever.
     if (!S_ISREG(status.st_mode))
         fail(QStringLiteral("Not a regular file"));
-    const TReadOutcome outcome = ReadToEnd(fd.Get(), MaxBytes);
+    FSize = status.st_size;
+}
+
+TReadFile::~TReadFile() {
+    ::close(FFd);
+}
+
+void TReadFile::Throw(const QString &cause) const {
+    throw Exception(FileErrorText(QStringLiteral("Cannot open file"), FFileName, cause));
+}
+
+std::size_t TReadFile::Read(char *data, std::size_t size) {
+    for (;;) {
+        const ssize_t count = ::read(FFd, data, size);
+        if (count >= 0)
+            return std::size_t(count);
+        if (errno != EINTR)
+            Throw(SystemErrorText(errno));
+    }
+}
+
+std::optional<QByteArray> TReadFile::ReadAll(qint64 MaxBytes) {
+    if (::lseek(FFd, 0, SEEK_SET) != 0)
+        Throw(SystemErrorText(errno));
+    const TReadOutcome outcome = ReadToEnd(FFd, MaxBytes);
     if (outcome.Error != 0)
-        fail(SystemErrorText(outcome.Error));
+        Throw(SystemErrorText(outcome.Error));
     return outcome.Bytes;
 }
 

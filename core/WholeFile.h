@@ -22,6 +22,30 @@ QString SystemErrorText(int error);
 // folder, a pipe, a device or a socket is refused without waiting on it.
 std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes);
 
+// A regular file open for reading, for readers that take it a piece at a time. Every failure
+// throws as ReadWholeFile does.
+class TReadFile final {
+public:
+    explicit TReadFile(const TFileName &FileName);
+    ~TReadFile();
+    TReadFile(const TReadFile &) = delete;
+    TReadFile &operator=(const TReadFile &) = delete;
+
+    // The size the file had when it was opened; it may grow or shrink while it is read.
+    qint64 Size() const { return FSize; }
+    // Reads up to size bytes into data where the file stands: how many, 0 at its end.
+    std::size_t Read(char *data, std::size_t size);
+    // The whole content from the start, or nothing when it holds more than MaxBytes.
+    std::optional<QByteArray> ReadAll(qint64 MaxBytes);
+
+private:
+    [[noreturn]] void Throw(const QString &cause) const;
+
+    TFileName FFileName;
+    int FFd = -1;
+    qint64 FSize = 0;
+};
+
 struct TReadOutcome {
     std::optional<QByteArray> Bytes; // nothing when there were more than allowed
     int Error = 0;                   // the errno of a failed read

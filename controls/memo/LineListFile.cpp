@@ -3,18 +3,17 @@
 #include "controls/memo/LineList.h"
 
 #include "controls/memo/PlainTextBox.h"
-#include "core/ByteView.h"
+#include "core/ListFileLoad.h"
 #include "core/WholeFile.h"
 
 #include <QScopeGuard>
 
 TDecodeIssues TLineList::LoadFromFile(const TFileName &FileName, std::size_t Capacity) {
-    const TDecodedText decoded =
-        DecodeReadFile(ReadWholeFile(FileName, qint64(LargestFileFor(Capacity))), Capacity);
+    TLoadedList loaded = LoadListFile(FileName, Capacity);
     BeginUpdate();
     const auto end = qScopeGuard([this] { EndUpdate(); });
-    FBox.Document().Load(std::string(View(decoded.Text)), decoded.Format);
-    return decoded.Issues;
+    FBox.Document().Load(std::move(loaded.Text), std::move(loaded.LineBreaks), loaded.Format);
+    return loaded.Issues;
 }
 
 TFormatChange TLineList::SaveToFile(const TFileName &FileName) {

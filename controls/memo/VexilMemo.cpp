@@ -35,7 +35,7 @@ int TVexilMemo::VisibleLines() const {
 }
 
 int TVexilMemo::CountNonEmptyLines() const {
-    return CountNonEmptyItems(Lines().Utf8());
+    return CountNonEmptyItems(Lines().Utf8(), Lines().LineBreaks());
 }
 
 int TVexilMemo::CountWords() const {

@@ -13,6 +13,7 @@ private slots:
     void splitItems();
     void joinEndsEveryItemWithCrLf();
     void nonEmptyItemsAgreeWithTheSplit();
+    void nonEmptyItemsFromKnownLineBreaks();
     void lineBreakScanAgreesWithAByteByByteScan();
 };
 
@@ -72,6 +73,23 @@ void tst_ByteLines::nonEmptyItemsAgreeWithTheSplit() {
         for (const std::string_view item : SplitItems(text))
             expected += !item.empty();
         QCOMPARE(CountNonEmptyItems(text), expected);
+    }
+}
+
+// A list's store has CR LF or a lone LF as its only line breaks and knows where they end: the count
+// from them is the count from the text.
+void tst_ByteLines::nonEmptyItemsFromKnownLineBreaks() {
+    QRandomGenerator random(13);
+    const std::string_view pieces[] = {"a", "\r\n", "\n", "b", "\r\n"};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (int i = int(random.bounded(12)); i > 0; --i)
+            text += pieces[random.bounded(int(std::size(pieces)))];
+        std::vector<std::uint32_t> breaks;
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\n')
+                breaks.push_back(std::uint32_t(i + 1));
+        QCOMPARE(CountNonEmptyItems(text, breaks), CountNonEmptyItems(text));
     }
 }
 

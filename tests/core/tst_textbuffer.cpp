@@ -50,6 +50,7 @@ private slots:
     void assignTakesTheTextOverWithoutACopy();
     void releaseAndSwap();
     void firstEditsAddingLinesKeepTheStartsInPlace();
+    void givenLineBreaksAreTakenOverAndEdited();
     void limits_data();
     void limits();
 
@@ -259,6 +260,35 @@ void tst_TextBuffer::firstEditsAddingLinesKeepTheStartsInPlace() {
     }
     QCOMPARE(buffer.LineBreaks().data(), starts);
     CompareWithModel(buffer, model);
+}
+
+// A file's reader hands its line breaks over with the text: the store keeps that very table and
+// edits it as one it found itself.
+void tst_TextBuffer::givenLineBreaksAreTakenOverAndEdited() {
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::mt19937 rng(seed);
+        std::string model = RandomText(rng, 60);
+        THugeVector<std::uint32_t> breaks;
+        breaks.reserve(1000);
+        for (std::size_t start : LineStartsOf(model))
+            if (start > 0)
+                breaks.push_back(static_cast<std::uint32_t>(start));
+        const std::uint32_t *const table = breaks.data();
+        TTextBuffer buffer;
+        buffer.Assign(model, std::move(breaks));
+        QCOMPARE(buffer.LineBreaks().data(), table);
+        CompareWithModel(buffer, model);
+        for (int edit = 0; edit < 40; ++edit) {
+            std::size_t start = RandomBoundary(rng, model);
+            std::size_t end = RandomBoundary(rng, model);
+            if (start > end)
+                std::swap(start, end);
+            const std::string inserted = RandomText(rng, 4);
+            model.replace(start, end - start, inserted);
+            buffer.Replace(start, end, inserted);
+        }
+        CompareWithModel(buffer, model);
+    }
 }
 
 void tst_TextBuffer::limits_data() {

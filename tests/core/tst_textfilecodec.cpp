@@ -3,6 +3,7 @@
 #include "core/Utf8.h"
 #include "core/Windows1252.h"
 #include "tests/TestHelpers.h"
+#include "tests/core/RandomListFiles.h"
 
 #include <QRandomGenerator>
 #include <QSet>
@@ -35,40 +36,6 @@ bool IcuFindsValidUtf8(const QByteArray &bytes) {
     int32_t length = 0;
     u_strFromUTF8(nullptr, 0, &length, bytes.constData(), int32_t(bytes.size()), &status);
     return status != U_INVALID_CHAR_FOUND && status != U_ILLEGAL_CHAR_FOUND;
-}
-
-// Pieces that random files are made of: every kind of character, and stray bytes that are not.
-QByteArray RandomPiece(QRandomGenerator &random, const QByteArray &lineBreak) {
-    static const QList<QByteArray> pieces = {
-        "a",
-        "Z",
-        " ",
-        "\t",
-        QByteArray("\0", 1),
-        "\xC3\xA9",
-        "\xC2\x81",
-        "\xE2\x82\xAC",
-        "\xE4\xB8\xAD",
-        "\xF0\x9F\x98\x80",
-        "\xEF\xBB\xBF",
-        "\xEF\xBF\xBD",
-        "word",
-        "\xC3\x89t\xC3\xA9",
-    };
-    if (random.bounded(6) == 0)
-        return lineBreak;
-    return pieces[random.bounded(pieces.size())];
-}
-
-QByteArray RandomBytes(QRandomGenerator &random, int maxLength) {
-    QByteArray bytes(random.bounded(maxLength + 1), Qt::Uninitialized);
-    for (char &byte : bytes) {
-        // Line breaks and bytes around the marks come up often enough to matter.
-        static const char common[] = {'\r', '\n', 'a', '\xEF', '\xBB', '\xBF', '\xFF', '\xFE'};
-        byte = random.bounded(3) == 0 ? common[random.bounded(int(sizeof common))]
-                                      : char(random.bounded(256));
-    }
-    return bytes;
 }
 
 } // namespace
