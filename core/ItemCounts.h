@@ -132,6 +132,7 @@ private:
     // Slots placed by the 32 bits of a tag.
     static constexpr std::size_t MaxSlots = std::size_t{1} << 31;
     static constexpr std::size_t SmallRecords = std::size_t{4} << 20;
+    static constexpr std::size_t SmallFirstBlock = std::size_t{1} << 20;
 
     std::size_t Home(std::uint64_t hash) const { return std::size_t(hash >> 32) & FMask; }
 
@@ -168,7 +169,22 @@ private:
 
     TRecord Store(std::string_view item) {
         const std::size_t size = RecordSize(item.size());
-        if (size > FFree) {
+        if (size > FFree && FBlocks.size() <= 1 && FNext + size <= BlockBytes) {
+            // The first block grows with the records, so that a small table (many of them when a
+            // list is cut fine) takes little; records are found by their place, which stays.
+            std::size_t capacity = FFirstCapacity == 0 ? 4096 : 2 * FFirstCapacity;
+            if (capacity > SmallFirstBlock)
+                capacity = BlockBytes;
+            capacity = std::max(capacity, std::size_t(FNext) + size);
+            std::unique_ptr<char[]> larger(new char[capacity]);
+            if (FNext > 0)
+                std::memcpy(larger.get(), FBlocks[0].get(), std::size_t(FNext));
+            if (FBlocks.empty())
+                FBlocks.emplace_back();
+            FBlocks[0] = std::move(larger);
+            FFirstCapacity = capacity;
+            FFree = capacity - std::size_t(FNext);
+        } else if (size > FFree) {
             // A new block; a record larger than a block takes as many as it needs.
             const std::size_t blocks = (size + BlockBytes - 1) / BlockBytes;
             const std::size_t bytes = blocks == 1 ? BlockBytes : size;
@@ -197,7 +213,8 @@ private:
         FUsed += size;
         // Once the records take a few megabytes, 2 MB pages spare most of the page faults; a
         // small table keeps small pages, which cost no memory before they are written.
-        if (FUsed > SmallRecords && FUsed - size <= SmallRecords && FBlocks.size() == 1)
+        if (FUsed > SmallRecords && FUsed - size <= SmallRecords && FBlocks.size() == 1 &&
+            FFirstCapacity == BlockBytes)
             AdviseHugePages(FBlocks[0].get() + SmallRecords, BlockBytes - SmallRecords);
         return record;
     }
@@ -225,5 +242,6 @@ private:
     std::vector<std::unique_ptr<char[]>> FBlocks;
     std::uint64_t FNext = 0;
     std::size_t FFree = 0;
+    std::size_t FFirstCapacity = 0;
     std::size_t FUsed = 0;
 };

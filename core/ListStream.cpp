@@ -13,9 +13,6 @@
 
 namespace {
 
-// The first size of a piece of raw bytes; a longer line grows it.
-constexpr std::size_t PieceBytes = 1 << 20;
-
 constexpr std::string_view Utf8Mark("\xEF\xBB\xBF", 3);
 
 std::size_t MarkLength(TTextEncoding encoding) {
@@ -103,11 +100,11 @@ void TListBytes::Rewind() {
 
 // ---- TItemReader
 
-TItemReader::TItemReader(TListBytes &Bytes, TTextEncoding Encoding)
+TItemReader::TItemReader(TListBytes &Bytes, TTextEncoding Encoding, std::size_t PieceBytes)
     : FBytes(Bytes)
     , FEncoding(Encoding)
-    , FRaw(new char[PieceBytes])
-    , FRawCapacity(PieceBytes) {}
+    , FRaw(new char[std::max<std::size_t>(PieceBytes, 4)])
+    , FRawCapacity(std::max<std::size_t>(PieceBytes, 4)) {}
 
 void TItemReader::Rewind() {
     FBytes.Rewind();
@@ -232,12 +229,12 @@ std::optional<TTextEncoding> MarkedEncoding(std::string_view start) {
     return std::nullopt;
 }
 
-TListFacts ScanList(TListBytes &Bytes) {
+TListFacts ScanList(TListBytes &Bytes, std::size_t PieceBytes) {
     char start[3];
     const std::size_t got = Bytes.Read(start, sizeof start);
     Bytes.Rewind();
     const std::optional<TTextEncoding> marked = MarkedEncoding(std::string_view(start, got));
-    TItemReader reader(Bytes, marked.value_or(TTextEncoding::Utf8));
+    TItemReader reader(Bytes, marked.value_or(TTextEncoding::Utf8), PieceBytes);
     reader.CheckUtf8(true);
     TTextPiece piece;
     while (reader.Next(piece)) {

@@ -67,11 +67,16 @@ struct TTextPiece {
     bool Last = false; // the file ends with this piece
 };
 
+// The bytes read at a time: a piece ends at the last line break they hold. Tests make them few,
+// so that pieces end anywhere.
+constexpr std::size_t DefaultPieceBytes = 1 << 20;
+
 // Reads a list's text piece by piece, decoded from one encoding.
 class TItemReader final {
 public:
     // The bytes are decoded as Encoding, after the byte-order mark of a marked one.
-    TItemReader(TListBytes &Bytes, TTextEncoding Encoding);
+    TItemReader(TListBytes &Bytes, TTextEncoding Encoding,
+                std::size_t PieceBytes = DefaultPieceBytes);
     // The next piece; false once the file has ended. Throws Exception when the text holds a NUL
     // character, which no list of items holds.
     bool Next(TTextPiece &piece);
@@ -113,7 +118,7 @@ std::optional<TTextEncoding> MarkedEncoding(std::string_view start);
 
 // The facts of a whole list file, in one pass: DecodeTextFile's format and issues, without its
 // text. Throws Exception when the file cannot be read or holds a NUL character.
-TListFacts ScanList(TListBytes &Bytes);
+TListFacts ScanList(TListBytes &Bytes, std::size_t PieceBytes = DefaultPieceBytes);
 
 // Calls item(text, hasLineBreak) for every item of a piece, in order.
 template <typename Item> void ForEachItem(const TTextPiece &piece, Item &&item) {

@@ -197,7 +197,7 @@ public:
         // A file without a mark is UTF-8 until a byte says otherwise; then it is read again.
         bool tentative = !marked;
         for (;;) {
-            TItemReader reader(FRightBytes, encoding);
+            TItemReader reader(FRightBytes, encoding, FOptions.PieceBytes);
             reader.CheckUtf8(encoding == TTextEncoding::Utf8 ||
                              encoding == TTextEncoding::Utf8WithMark);
             const TPass pass =
@@ -233,7 +233,7 @@ public:
     }
 
     void WriteRight(TItemSink *removed, TItemSink *unmatched) override {
-        TItemReader reader(FRightBytes, RightFacts.Format.Encoding);
+        TItemReader reader(FRightBytes, RightFacts.Format.Encoding, FOptions.PieceBytes);
         if (OnDisk)
             WriteRightFromPieces(reader, removed, unmatched);
         else
@@ -276,7 +276,7 @@ private:
     // Counts: First the right items of the group, then what WriteRight has passed of them;
     // Second the left items deleted.
     void WriteLeftFromTable(TItemSink &result) {
-        TItemReader reader(FLeftBytes, FLeftEncoding);
+        TItemReader reader(FLeftBytes, FLeftEncoding, FOptions.PieceBytes);
         TVariants variants(FOptions.WantRight);
         ForEachHashedItem(reader, *FTable,
                           [&](std::string_view item, std::uint64_t hash, bool lineBreak) {
@@ -396,7 +396,7 @@ private:
 
     void WriteLeftFromPieces(TItemSink &result) {
         {
-            TItemReader reader(FLeftBytes, FLeftEncoding);
+            TItemReader reader(FLeftBytes, FLeftEncoding, FOptions.PieceBytes);
             TTextPiece piece;
             while (reader.Next(piece))
                 ForEachItem(piece, [&](std::string_view item, bool) {
@@ -417,7 +417,7 @@ private:
         for (std::size_t p = 0; p < Pieces; ++p)
             if (FPieces[p].HasRight)
                 kept[p] = std::make_unique<TBitReader<1>>(*FSpool, FPieces[p].Kept);
-        TItemReader reader(FLeftBytes, FLeftEncoding);
+        TItemReader reader(FLeftBytes, FLeftEncoding, FOptions.PieceBytes);
         TTextPiece piece;
         while (reader.Next(piece))
             ForEachItem(piece, [&](std::string_view item, bool lineBreak) {

@@ -38,6 +38,8 @@ struct TSubtractionOptions {
     // Whether WriteRight follows: the right items' answers are kept for it.
     bool WantRight = false;
     std::size_t MemoryBudget = DefaultMemoryBudget;
+    // Bytes read at a time (TItemReader).
+    std::size_t PieceBytes = DefaultPieceBytes;
 };
 
 struct TSubtractionTotals {

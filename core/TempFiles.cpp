@@ -165,9 +165,20 @@ void TStreamSpool::WriteBlock(TStream &stream, std::size_t size) {
 
 void TStreamSpool::Append(std::size_t index, std::string_view bytes) {
     TStream &stream = FStreams[index];
-    if (!stream.Last)
-        stream.Last.reset(new char[BlockSize]);
     stream.Bytes += bytes.size();
+    // A stream's buffer grows to a block as bytes come: most streams of a list cut fine are
+    // short.
+    if (stream.LastCapacity < BlockSize && stream.LastSize + bytes.size() > stream.LastCapacity) {
+        std::size_t capacity = std::max<std::size_t>(stream.LastCapacity, 64);
+        while (capacity < BlockSize && capacity < stream.LastSize + bytes.size())
+            capacity *= 2;
+        capacity = std::min(capacity, BlockSize);
+        std::unique_ptr<char[]> larger(new char[capacity]);
+        if (stream.LastSize > 0)
+            std::memcpy(larger.get(), stream.Last.get(), stream.LastSize);
+        stream.Last = std::move(larger);
+        stream.LastCapacity = capacity;
+    }
     while (!bytes.empty()) {
         const std::size_t take = std::min(bytes.size(), BlockSize - stream.LastSize);
         std::memcpy(stream.Last.get() + stream.LastSize, bytes.data(), take);
@@ -186,19 +197,17 @@ void TStreamSpool::Close(std::size_t index) {
         if (stream.LastSize > 0)
             WriteBlock(stream, stream.LastSize);
         stream.Last.reset();
-    } else if (stream.Last) {
-        // A stream that never filled a block keeps its few bytes in memory: a block of the file
-        // would cost as much.
-        std::unique_ptr<char[]> bytes(new char[stream.LastSize]);
-        std::memcpy(bytes.get(), stream.Last.get(), stream.LastSize);
-        stream.Last = std::move(bytes);
+        stream.LastCapacity = 0;
     }
+    // A stream that never filled a block keeps its few bytes in memory: a block of the file
+    // would cost as much.
     stream.Closed = true;
 }
 
 void TStreamSpool::Drop(std::size_t index) {
     TStream &stream = FStreams[index];
     stream.Last.reset();
+    stream.LastCapacity = 0;
     stream.Blocks = {};
     stream.LastSize = 0;
     stream.Bytes = 0;

@@ -116,6 +116,7 @@ private:
         std::vector<std::uint64_t> Blocks; // where each full block lies in the file
         std::unique_ptr<char[]> Last;      // the block being written
         std::size_t LastSize = 0;
+        std::size_t LastCapacity = 0;
         std::uint64_t Bytes = 0;
         bool Closed = false;
     };
