@@ -29,7 +29,7 @@ public:
 
     explicit TItemCounts(std::size_t budget)
         : FBudget(budget) {
-        Resize(1024);
+        Resize(16);
     }
     TItemCounts(const TItemCounts &) = delete;
     TItemCounts &operator=(const TItemCounts &) = delete;

@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev libqscintilla2-qt6-dev libbenchmark-dev libicu-dev
     fonts-dejavu-core
     libqt6svg6 desktop-file-utils librsvg2-bin x11-utils
-    xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3
+    xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3 sqlite3 mawk
 )
 missing=()
 for package in "${packages[@]}"; do
