@@ -14,7 +14,7 @@ int main(int argc, char *argv[]) {
     QApplication::setApplicationVersion(QStringLiteral(TWINSIFT_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/twinsift.svg")));
     // Lets the desktop match the window with its menu entry and icon.
-    QGuiApplication::setDesktopFileName(QStringLiteral("twinsift"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(TWINSIFT_APP_ID));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(

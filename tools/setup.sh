@@ -7,6 +7,7 @@ packages=(
     fonts-dejavu-core
     libqt6svg6 desktop-file-utils librsvg2-bin x11-utils
     xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3 sqlite3 mawk
+    scdoc man-db bash-completion dpkg-dev appstream
 )
 missing=()
 for package in "${packages[@]}"; do

@@ -2,11 +2,12 @@
 # Installs the build into a fresh user prefix (no root needed) and checks what a desktop sees:
 # the program and the command line in bin/, a menu entry that validates and opens text files
 # with it, and an icon that a real SVG renderer draws; then starts the installed program in the
-# X server and checks that its window carries the icon.
-# Usage (the X server comes from xvfb-run): check_install.sh <build folder>
+# X server and checks that its window carries the icon. The metainfo, the manual pages and the
+# completion are where software centres, man and bash-completion look under that prefix.
+# Usage (the X server comes from xvfb-run): check_install.sh <build folder> <desktop id>
 set -euo pipefail
 
-build=$1
+build=$1 id=$2
 for tool in desktop-file-validate rsvg-convert xprop; do
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is not installed"; exit 1; }
 done
@@ -18,7 +19,7 @@ prefix="$workdir/prefix"
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 program="$prefix/bin/twinsift"
-entry="$prefix/share/applications/twinsift.desktop"
+entry="$prefix/share/applications/$id.desktop"
 icon="$prefix/share/icons/hicolor/scalable/apps/twinsift.svg"
 [ -x "$program" ] || fail "no program at $program"
 cli="$prefix/bin/twinsift-cli"
@@ -43,6 +44,16 @@ guide="$prefix/share/doc/twinsift/twinsift.html"
 [ -f "$guide" ] || fail "no user guide at $guide"
 [ -f "$prefix/share/doc/twinsift/docs/screenshot.png" ] || fail "no picture beside the user guide"
 grep -q '<h1>Twinsift</h1>' "$guide" || fail "the user guide is not the README"
+
+[ -f "$prefix/share/metainfo/$id.metainfo.xml" ] || fail "no metainfo for $id"
+for page in twinsift twinsift-cli; do
+    [ "$(MANPATH="$prefix/share/man" man -w "$page")" = "$prefix/share/man/man1/$page.1.gz" ] ||
+        fail "man does not find $page(1) in the prefix"
+done
+# bash-completion looks in the user's data folder the first time a command is completed.
+XDG_DATA_HOME="$prefix/share" bash -c 'source /usr/share/bash-completion/bash_completion &&
+    __load_completion twinsift-cli && complete -p twinsift-cli' >/dev/null ||
+    fail "bash-completion does not find the completion of twinsift-cli in the prefix"
 
 # A stand-in for the desktop's opener records what "Home" hands it.
 mkdir "$workdir/opener"
