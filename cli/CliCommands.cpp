@@ -347,32 +347,19 @@ private:
                 QString::number(totals.Kept) + QStringLiteral(" items"));
     }
 
+    // "Sort" or "Trim", on the list held whole.
     void ChangeOneList() const {
         TCliList list(FRequest.Inputs[0], true, FStreams);
         std::string result;
-        int removed = 0;
-        switch (FRequest.Command) {
-        case TCliCommand::Dedupe: {
-            TDeduplicatedItems deduplicated = RemoveDuplicateItems(list.Text());
-            result = std::move(deduplicated.Text);
-            removed = deduplicated.Removed;
-            break;
-        }
-        case TCliCommand::Sort: {
+        if (FRequest.Command == TCliCommand::Sort) {
             QCollator collator; // the user's locale, as the window sorts
             collator.setCaseSensitivity(Qt::CaseInsensitive);
             result = SortItems(list.Text(), collator);
-            break;
-        }
-        default:
+        } else {
             result = TrimItems(list.Text());
         }
         list.Release();
         Write(FRequest.Output, list, result);
-        // The window logs these two lines after "Rem dupes".
-        if (FRequest.Command == TCliCommand::Dedupe)
-            Summary(QString::number(removed) + QStringLiteral(" duplicate items removed.\n") +
-                    QString::number(CountNonEmptyItems(result)) + QStringLiteral(" items"));
     }
 
     const TCliRequest &FRequest;

@@ -4,6 +4,7 @@
 #include "core/ItemCounts.h"
 
 #include <limits>
+#include <new>
 
 TDedupeTotals RemoveDuplicatesStreamed(TListBytes &bytes, TTextEncoding encoding,
                                        TItemSink &result) {
@@ -13,6 +14,8 @@ TDedupeTotals RemoveDuplicatesStreamed(TListBytes &bytes, TTextEncoding encoding
     TItemReader reader(bytes, encoding);
     ForEachHashedItem(reader, seen, [&](std::string_view item, std::uint64_t hash, bool) {
         const TTable::TRecord record = seen.Add(item, hash);
+        if (record == 0) // more distinct items than the table can place
+            throw std::bad_alloc();
         if (seen.First(record) > 0) {
             ++totals.Removed;
             return;
