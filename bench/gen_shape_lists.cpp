@@ -13,6 +13,8 @@
 //
 // Usage: gen_shape_lists <shape> <left count> <right count> <left file> <right file> [seed]
 
+#include "bench/EmailItems.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -40,19 +42,6 @@ private:
     std::uint64_t FState;
 };
 
-const char *const Domains[] = {"example",  "Mailhost", "postbox", "InfoNet",  "webmail",
-                               "CorpMail", "inbox",    "Letters", "fastpost", "HomeNet"};
-const char *const Tlds[] = {".com", ".org", ".net", ".de", ".ro", ".info"};
-
-void AppendName(TRandom &random, std::string &text, std::size_t minLength, std::size_t maxLength) {
-    const std::size_t length = minLength + random.Below(maxLength - minLength + 1);
-    for (std::size_t i = 0; i < length; ++i) {
-        // Mostly lower case, capitals at the start and now and then inside.
-        const bool upper = i == 0 ? random.Below(2) == 0 : random.Below(6) == 0;
-        text += static_cast<char>((upper ? 'A' : 'a') + random.Below(26));
-    }
-}
-
 // The item made from number id.
 void AppendItem(const std::string &shape, std::uint64_t seed, std::uint64_t id, std::string &text) {
     TRandom random(Mix(seed ^ Mix(id)));
@@ -67,14 +56,7 @@ void AppendItem(const std::string &shape, std::uint64_t seed, std::uint64_t id, 
         text += std::to_string(id);
         return;
     }
-    AppendName(random, text, 4, 7);
-    text += '.';
-    AppendName(random, text, 3, 7);
-    text += static_cast<char>('0' + random.Below(10));
-    text += static_cast<char>('0' + random.Below(10));
-    text += '@';
-    text += Domains[random.Below(std::size(Domains))];
-    text += Tlds[random.Below(std::size(Tlds))];
+    AppendEmail(random, text);
 }
 
 void FlipCase(TRandom &random, std::string &text, std::size_t from) {

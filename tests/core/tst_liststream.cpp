@@ -3,6 +3,7 @@
 #include "core/ListStream.h"
 #include "core/TextFileCodec.h"
 #include "core/Utf8.h"
+#include "tests/core/StreamFixtures.h"
 
 #include <QRandomGenerator>
 #include <QtTest>
@@ -17,17 +18,6 @@ Q_DECLARE_METATYPE(TLineBreakStyle)
 Q_DECLARE_METATYPE(TDecodeIssues)
 
 namespace {
-
-// The bytes of a list file, read through a file of their own: one that is read again in every
-// pass, or a stream that can be read only once.
-std::unique_ptr<TListBytes> ListOf(const QByteArray &bytes, bool rereadable) {
-    const int fd = ::memfd_create("list", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() ||
-        ::lseek(fd, 0, SEEK_SET) != 0)
-        qFatal("cannot make a file in memory");
-    return std::make_unique<TListBytes>(fd, true, rereadable, QStringLiteral("\"list\""),
-                                        QStringLiteral("Cannot open file \"list\". "));
-}
 
 // The text a reader gives: its items, each followed by CR LF unless it had no line break, as a
 // list holds the whole text.

@@ -2,36 +2,13 @@
 #include "core/ByteView.h"
 #include "core/LineOperations.h"
 #include "core/StreamedDedupe.h"
+#include "tests/core/StreamFixtures.h"
 
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QtTest>
 
 #include <memory>
-#include <sys/mman.h>
-#include <unistd.h>
-
-namespace {
-
-std::unique_ptr<TListBytes> ListOf(const QByteArray &bytes) {
-    const int fd = ::memfd_create("list", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() ||
-        ::lseek(fd, 0, SEEK_SET) != 0)
-        qFatal("cannot make a file in memory");
-    return std::make_unique<TListBytes>(fd, true, true, QStringLiteral("\"list\""), QString());
-}
-
-class TCollected final : public TItemSink {
-public:
-    void Add(std::string_view item, bool lineBreak) override {
-        Text.append(item.data(), qsizetype(item.size()));
-        if (lineBreak)
-            Text.append("\r\n");
-    }
-    QByteArray Text;
-};
-
-} // namespace
 
 // "Rem dupes" on a list read as a stream: what the window's engine keeps of the whole text, in
 // the same order and letter case, with the same counts.

@@ -2,6 +2,7 @@
 #include "core/ByteView.h"
 #include "core/DuplicateSearch.h"
 #include "core/StreamedSubtraction.h"
+#include "tests/core/StreamFixtures.h"
 
 #include <QRandomGenerator>
 #include <QStringEncoder>
@@ -10,30 +11,8 @@
 
 #include <climits>
 #include <memory>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
-
-std::unique_ptr<TListBytes> ListOf(const QByteArray &bytes, bool rereadable = true) {
-    const int fd = ::memfd_create("list", MFD_CLOEXEC);
-    if (fd < 0 || ::write(fd, bytes.constData(), std::size_t(bytes.size())) != bytes.size() ||
-        ::lseek(fd, 0, SEEK_SET) != 0)
-        qFatal("cannot make a file in memory");
-    return std::make_unique<TListBytes>(fd, true, rereadable, QStringLiteral("\"list\""),
-                                        QStringLiteral("Cannot open file \"list\". "));
-}
-
-// The items given, as a list's text: each followed by CR LF, but for one that had no break.
-class TCollected final : public TItemSink {
-public:
-    void Add(std::string_view item, bool lineBreak) override {
-        Text.append(item.data(), qsizetype(item.size()));
-        if (lineBreak)
-            Text.append("\r\n");
-    }
-    QByteArray Text;
-};
 
 struct TOutcome {
     QByteArray Remaining;
@@ -221,7 +200,7 @@ void tst_StreamedSubtraction::sameAsTheWindowsEngine_data() {
 
     for (const bool caseSensitive : {true, false}) {
         const QString mode = caseSensitive ? "case-sensitive" : "ignoring case";
-        for (const QString &encoding : {"utf-8", "mark", "utf-16le", "8-bit"}) {
+        for (const QString &encoding : QStringList{"utf-8", "mark", "utf-16le", "8-bit"}) {
             QTest::addRow("%s, right in %s, in memory", qPrintable(mode), qPrintable(encoding))
                 << caseSensitive << encoding << int(INT_MAX);
             QTest::addRow("%s, right in %s, on disk", qPrintable(mode), qPrintable(encoding))
