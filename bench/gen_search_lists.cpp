@@ -4,6 +4,8 @@
 //
 // Usage: gen_search_lists <count> <left file> <right file> [seed]
 
+#include "bench/EmailItems.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -32,28 +34,8 @@ private:
     uint64_t FState;
 };
 
-const char *const Domains[] = {"example",  "Mailhost", "postbox", "InfoNet",  "webmail",
-                               "CorpMail", "inbox",    "Letters", "fastpost", "HomeNet"};
-const char *const Tlds[] = {".com", ".org", ".net", ".de", ".ro", ".info"};
-
-void AppendName(TRandom &random, std::string &text, size_t minLength, size_t maxLength) {
-    const size_t length = minLength + random.Below(maxLength - minLength + 1);
-    for (size_t i = 0; i < length; ++i) {
-        // Mostly lower case, capitals at the start and now and then inside.
-        const bool upper = i == 0 ? random.Below(2) == 0 : random.Below(6) == 0;
-        text += static_cast<char>((upper ? 'A' : 'a') + random.Below(26));
-    }
-}
-
 void AppendNewItem(TRandom &random, std::string &text) {
-    AppendName(random, text, 4, 7);
-    text += '.';
-    AppendName(random, text, 3, 7);
-    text += static_cast<char>('0' + random.Below(10));
-    text += static_cast<char>('0' + random.Below(10));
-    text += '@';
-    text += Domains[random.Below(std::size(Domains))];
-    text += Tlds[random.Below(std::size(Tlds))];
+    AppendEmail(random, text);
     text += "\r\n";
 }
 

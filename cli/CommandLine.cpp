@@ -11,10 +11,9 @@ struct TCommandName {
 };
 
 constexpr TCommandName Commands[] = {
-    {u"subtract", TCliCommand::Subtract, 2},
-    {u"dedupe", TCliCommand::Dedupe, 1},
-    {u"sort", TCliCommand::Sort, 1},
-    {u"trim", TCliCommand::Trim, 1},
+    {u"subtract", TCliCommand::Subtract, 2}, {u"dedupe", TCliCommand::Dedupe, 1},
+    {u"sort", TCliCommand::Sort, 1},         {u"trim", TCliCommand::Trim, 1},
+    {u"sql", TCliCommand::Sql, 0},
 };
 
 QString Quoted(QStringView text) {
@@ -61,11 +60,12 @@ private:
 
     // The value of an option: after "=" or attached to a short option, else the next argument.
     QString ValueOf(const QString &option, std::optional<QString> attached) {
+        const QString needs = option == u"--memory" ? QStringLiteral(" needs a size")
+                                                    : QStringLiteral(" needs a file name");
         if (!attached && FNext < FArguments.size())
             attached = FArguments[FNext++];
         if (!attached || attached->isEmpty())
-            Refuse(QStringLiteral("Option ") + Quoted(option) +
-                   QStringLiteral(" needs a file name"));
+            Refuse(QStringLiteral("Option ") + Quoted(option) + needs);
         return *attached;
     }
 
@@ -100,6 +100,14 @@ private:
         }
         if (option == u"--ignore-case" || option == u"-i") {
             flag(FRequest.IgnoreCase);
+            FForSubtractAndSql = option;
+        } else if (option == u"--memory") {
+            const QString value = ValueOf(option, attached);
+            FRequest.Memory = ParseSize(value);
+            if (!FRequest.Memory)
+                Refuse(QStringLiteral("Option \"--memory\" needs a size, such as 500M or 4G, "
+                                      "not ") +
+                       Quoted(value));
             FSubtractOnly = option;
         } else if (option == u"--quiet" || option == u"-q") {
             flag(FRequest.Quiet);
@@ -126,11 +134,16 @@ private:
         const QString name = FCommand->Name.toString();
         if (FRequest.Inputs.size() != FCommand->Files) {
             Refuse(name + (FCommand->Files == 2 ? QStringLiteral(" takes two files, LEFT and RIGHT")
-                                                : QStringLiteral(" takes one file")));
+                           : FCommand->Files == 1 ? QStringLiteral(" takes one file")
+                                                  : QStringLiteral(" takes no file")));
         }
-        if (!FSubtractOnly.isEmpty() && FRequest.Command != TCliCommand::Subtract)
+        const bool subtract = FRequest.Command == TCliCommand::Subtract;
+        if (!FSubtractOnly.isEmpty() && !subtract)
             Refuse(QStringLiteral("Option ") + Quoted(FSubtractOnly) +
                    QStringLiteral(" is for subtract only"));
+        if (!FForSubtractAndSql.isEmpty() && !subtract && FRequest.Command != TCliCommand::Sql)
+            Refuse(QStringLiteral("Option ") + Quoted(FForSubtractAndSql) +
+                   QStringLiteral(" is for subtract and sql only"));
         if (FRequest.Inputs.count(StandardStream.toString()) > 1)
             Refuse(QStringLiteral("Standard input is named twice; it can be read only once"));
         const QStringList outputs{FRequest.Output, FRequest.Removed, FRequest.Unmatched};
@@ -142,8 +155,9 @@ private:
     qsizetype FNext = 0;
     bool FOptionsEnded = false;
     const TCommandName *FCommand = nullptr;
-    // The last option given that only subtract takes.
+    // The last option given that only subtract takes, and one that sql takes as well.
     QString FSubtractOnly;
+    QString FForSubtractAndSql;
     TCliRequest FRequest;
 };
 
@@ -151,6 +165,30 @@ private:
 
 TCliRequest ParseCommandLine(const QStringList &arguments) {
     return TParser(arguments).Parse();
+}
+
+std::optional<std::size_t> ParseSize(QStringView text) {
+    static constexpr char16_t Units[] = u"KMGT";
+    int shift = 0;
+    if (!text.isEmpty()) {
+        const char16_t last = QChar::toUpper(text.back().unicode());
+        for (int i = 0; Units[i]; ++i)
+            if (last == Units[i]) {
+                shift = 10 * (i + 1);
+                text.chop(1);
+            }
+    }
+    if (text.isEmpty())
+        return std::nullopt;
+    std::size_t value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9' || value > (SIZE_MAX - 9) / 10)
+            return std::nullopt;
+        value = 10 * value + std::size_t(c.unicode() - u'0');
+    }
+    if (value == 0 || value > (SIZE_MAX >> shift))
+        return std::nullopt;
+    return value << shift;
 }
 
 QString UsageText() {
@@ -166,11 +204,15 @@ QString UsageText() {
         "                       letter case\n"
         "  trim FILE            remove blanks and control characters from both ends of\n"
         "                       every item\n"
+        "  sql                  print a standard SQL query that gives what subtract leaves\n"
+        "                       of LEFT, in order, for lists held in the tables left_list\n"
+        "                       and right_list, each with the columns line_number and item\n"
         "\n"
         "Options:\n"
         "  -o, --output FILE    write the result to FILE instead of standard output; FILE is\n"
         "                       replaced only once the whole result is written\n"
-        "  -i, --ignore-case    subtract: items equal when a-z are folded to A-Z are equal\n"
+        "  -i, --ignore-case    subtract, sql: items equal when a-z are folded to A-Z are\n"
+        "                       equal\n"
         "      --removed FILE   subtract: write the deleted items, in the order they were\n"
         "                       deleted, to FILE\n"
         "      --unmatched FILE subtract: write the items of RIGHT that deleted nothing, in\n"
@@ -182,6 +224,11 @@ QString UsageText() {
         "                         Right line R nearly matches left line L: DIFFERENCES\n"
         "                       with L the topmost such item and DIFFERENCES the fewest that\n"
         "                       make them equal\n"
+        "      --memory SIZE    subtract: keep the distinct items of RIGHT in at most SIZE\n"
+        "                       bytes of memory (a number, or one followed by K, M, G or T;\n"
+        "                       default 2G, or the value of TWINSIFT_MEMORY); lists whose\n"
+        "                       distinct items need more are cut into pieces in temporary\n"
+        "                       files in TMPDIR (/tmp if it is not set)\n"
         "  -q, --quiet          print no summary on standard error\n"
         "  -h, --help           print this help and stop\n"
         "  -V, --version        print the version and stop\n"
@@ -190,6 +237,10 @@ QString UsageText() {
         "output). Files are read as UTF-8, UTF-16 LE or BE with their byte-order mark, or\n"
         "Windows-1252; what is written keeps the encoding, the mark and the line-break style\n"
         "of the first file (items not found that its encoding cannot hold go in UTF-8).\n"
+        "subtract and dedupe read their files as streams, in a few passes, so LEFT may be\n"
+        "larger than memory; standard input and named pipes, which can be read only once,\n"
+        "are kept as they are read, beyond 1M in a temporary file in TMPDIR. With\n"
+        "--explain, subtract holds both lists in memory.\n"
         "\n"
         "Exit status: 0 on success, 1 on a usage error, 2 when a file cannot be read or\n"
         "written.\n");

@@ -93,6 +93,25 @@ TDecodedText ReadListFile(const QString &FileName, int InputFd) {
     return decoded;
 }
 
+std::unique_ptr<TListBytes> OpenListBytes(const QString &FileName, int InputFd) {
+    const QString name = ListFileName(FileName);
+    if (IsStandardStream(FileName)) {
+        const std::optional<struct stat> status = StatusOf(FileName, InputFd);
+        return std::make_unique<TListBytes>(InputFd, false, status && S_ISREG(status->st_mode),
+                                            name, QStringLiteral("Cannot read standard input. "));
+    }
+    const QString failure = FileErrorText(QStringLiteral("Cannot open file"), NameOf(FileName), {});
+    const std::optional<struct stat> status = StatusOf(FileName, InputFd);
+    if (!status || !S_ISFIFO(status->st_mode))
+        return std::make_unique<TListBytes>(OpenRegularFile(NameOf(FileName)), true, true, name,
+                                            failure);
+    // A named pipe is read as standard input is: it waits for a writer, as any reader would.
+    const int fd = ::open(NameOf(FileName).Native(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(failure + SystemErrorText(errno));
+    return std::make_unique<TListBytes>(fd, true, false, name, failure);
+}
+
 void WriteListFile(const QString &FileName, QByteArrayView Bytes, int OutputFd) {
     if (!IsStandardStream(FileName)) {
         ReplaceFileContent(NameOf(FileName), Bytes);

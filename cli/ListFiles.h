@@ -1,9 +1,12 @@
 #pragma once
 
+#include "core/ListStream.h"
 #include "core/TextFileCodec.h"
 
 #include <QByteArrayView>
 #include <QString>
+
+#include <memory>
 
 struct TCliRequest;
 
@@ -19,6 +22,11 @@ QString ListFileName(const QString &FileName);
 // end. Throws Exception with the window's texts ("Cannot open file ...", "Text exceeds memo
 // capacity"), and for a file holding NUL characters, which no list of items holds.
 TDecodedText ReadListFile(const QString &FileName, int InputFd);
+
+// The bytes of a list file, or of standard input (InputFd) for "-", to be read as a stream in
+// passes; a named pipe and standard input are copied as they are first read. Throws Exception
+// with the window's texts when the file cannot be opened; reading throws when it fails.
+std::unique_ptr<TListBytes> OpenListBytes(const QString &FileName, int InputFd);
 
 // Writes Bytes to standard output (OutputFd) for "-", else replaces FileName's content with
 // them: a failed write leaves the old content. Throws Exception when that fails.

@@ -21,9 +21,9 @@ constexpr std::string_view Utf16BEMark("\xFE\xFF", 2);
     throw Exception(QString::fromLatin1(TextExceedsCapacity));
 }
 
-using TLineBreaks = TLineBreakCounts;
+} // namespace
 
-TLineBreaks CountLineBreaks(std::string_view text) {
+TLineBreakCounts CountLineBreaks(std::string_view text) {
     std::size_t cr = 0, lf = 0, crLf = 0;
     const char *p = text.data();
     const char *const end = p + text.size();
@@ -48,6 +48,8 @@ TLineBreaks CountLineBreaks(std::string_view text) {
     }
     return {crLf, cr - crLf, lf - crLf};
 }
+
+namespace {
 
 // A byte buffer written through a local pointer (a pointer kept in memory would be reloaded
 // after every byte written, as a byte may alias it): allocated once at its largest size,
@@ -84,8 +86,8 @@ inline bool PlainAscii(const unsigned char *p) {
 }
 
 // The bytes of text after prefix, with every line break as lineBreak.
-QByteArray WithLineBreaks(std::string_view prefix, std::string_view text, const TLineBreaks &breaks,
-                          std::string_view lineBreak) {
+QByteArray WithLineBreaks(std::string_view prefix, std::string_view text,
+                          const TLineBreakCounts &breaks, std::string_view lineBreak) {
     if (lineBreak == "\r\n" && breaks.Lone() == 0) {
         TOutput out(prefix.size() + text.size());
         return out.Take(Put(Put(out.Begin(), prefix), text));
@@ -163,7 +165,7 @@ const std::array<TUtf8Char, 256> &Windows1252Table() {
     return table;
 }
 
-QByteArray FromWindows1252(std::string_view bytes, const TLineBreaks &breaks,
+QByteArray FromWindows1252(std::string_view bytes, const TLineBreakCounts &breaks,
                            std::size_t capacity) {
     const auto &table = Windows1252Table();
     // Three bytes a byte at most: only a text that might not fit is measured first.
@@ -174,29 +176,11 @@ QByteArray FromWindows1252(std::string_view bytes, const TLineBreaks &breaks,
         if (size > capacity)
             ThrowTooLarge();
     }
-    // Every character is copied as three bytes and the end moved by its length.
     TOutput out(3 * bytes.size() + 2);
-    char *o = out.Begin();
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
-    const auto *const end = p + bytes.size();
-    while (p < end) {
-        if (end - p >= 8 && PlainAscii(p)) {
-            std::memcpy(o, p, 8);
-            o += 8;
-            p += 8;
-        } else if (*p == '\r' || *p == '\n') {
-            p = SkipLineBreak(p, end);
-            o = Put(o, "\r\n");
-        } else {
-            const TUtf8Char &entry = table[*p++];
-            std::memcpy(o, entry.Bytes, 3);
-            o += entry.Length;
-        }
-    }
-    return out.Take(o);
+    return out.Take(DecodeWindows1252Piece(bytes, out.Begin()));
 }
 
-std::optional<QByteArray> ToWindows1252(std::string_view text, const TLineBreaks &breaks,
+std::optional<QByteArray> ToWindows1252(std::string_view text, const TLineBreakCounts &breaks,
                                         std::string_view lineBreak) {
     TOutput out(text.size() + breaks.Lone());
     char *const end = EncodeCodePoints(
@@ -280,7 +264,7 @@ template <bool Write> inline char *PutUtf8(char *o, std::size_t &size, char32_t 
 
 struct TUtf16Reading {
     std::size_t Size = 0; // bytes of UTF-8
-    TLineBreaks Breaks;
+    TLineBreakCounts Breaks;
     std::size_t Unpaired = 0;
     char *End = nullptr;
 };
@@ -328,8 +312,14 @@ TUtf16Reading ReadUtf16(const unsigned char *p, std::size_t units, char *o) {
     return reading;
 }
 
+template <bool BigEndian> TUtf16Piece Utf16Piece(std::string_view bytes, char *out) {
+    const TUtf16Reading reading = ReadUtf16<BigEndian, true>(
+        reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size() / 2, out);
+    return {reading.End, reading.Breaks, reading.Unpaired};
+}
+
 template <bool BigEndian>
-QByteArray FromUtf16(std::string_view bytes, std::size_t capacity, TLineBreaks &breaks,
+QByteArray FromUtf16(std::string_view bytes, std::size_t capacity, TLineBreakCounts &breaks,
                      TDecodeIssues &issues) {
     if (bytes.size() % 2 != 0) {
         issues |= OddByteCount;
@@ -349,12 +339,13 @@ QByteArray FromUtf16(std::string_view bytes, std::size_t capacity, TLineBreaks &
 }
 
 template <bool BigEndian>
-std::optional<QByteArray> ToUtf16(std::string_view text, const TLineBreaks &breaks,
-                                  std::string_view lineBreak) {
+std::optional<QByteArray> ToUtf16(std::string_view text, const TLineBreakCounts &breaks,
+                                  std::string_view lineBreak, bool withMark) {
     // Two bytes for every byte of text at most, and four for a lone CR or LF.
     TOutput out(2 + 2 * text.size() + 2 * breaks.Lone());
+    char *const start = withMark ? PutUnit<BigEndian>(out.Begin(), 0xFEFF) : out.Begin();
     char *const end = EncodeCodePoints(
-        text, lineBreak, PutUnit<BigEndian>(out.Begin(), 0xFEFF),
+        text, lineBreak, start,
         [](char *o, const unsigned char *ascii) {
             for (int k = 0; k < 8; ++k)
                 o = PutUnit<BigEndian>(o, ascii[k]);
@@ -402,13 +393,40 @@ bool ReadsBack(std::string_view bytes, TTextEncoding encoding) {
     }
 }
 
-QByteArray FromUtf8(std::string_view bytes, const TLineBreaks &breaks, std::size_t capacity) {
+QByteArray FromUtf8(std::string_view bytes, const TLineBreakCounts &breaks, std::size_t capacity) {
     if (bytes.size() + breaks.Lone() > capacity)
         ThrowTooLarge();
     return WithLineBreaks({}, bytes, breaks, "\r\n");
 }
 
 } // namespace
+
+char *DecodeWindows1252Piece(std::string_view bytes, char *out) {
+    const auto &table = Windows1252Table();
+    // Every character is copied as three bytes and the end moved by its length.
+    char *o = out;
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *const end = p + bytes.size();
+    while (p < end) {
+        if (end - p >= 8 && PlainAscii(p)) {
+            std::memcpy(o, p, 8);
+            o += 8;
+            p += 8;
+        } else if (*p == '\r' || *p == '\n') {
+            p = SkipLineBreak(p, end);
+            o = Put(o, "\r\n");
+        } else {
+            const TUtf8Char &entry = table[*p++];
+            std::memcpy(o, entry.Bytes, 3);
+            o += entry.Length;
+        }
+    }
+    return o;
+}
+
+TUtf16Piece DecodeUtf16Piece(std::string_view bytes, bool bigEndian, char *out) {
+    return bigEndian ? Utf16Piece<true>(bytes, out) : Utf16Piece<false>(bytes, out);
+}
 
 const char *EncodingName(TTextEncoding encoding) {
     switch (encoding) {
@@ -429,7 +447,7 @@ const char *EncodingName(TTextEncoding encoding) {
 TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity) {
     TDecodedText result;
     TTextFileFormat &format = result.Format;
-    TLineBreaks breaks;
+    TLineBreakCounts breaks;
     if (bytes.starts_with(Utf8Mark)) {
         format.Encoding = TTextEncoding::Utf8WithMark;
         bytes.remove_prefix(Utf8Mark.size());
@@ -466,17 +484,22 @@ TDecodedText DecodeTextFile(std::string_view bytes, std::size_t capacity) {
 }
 
 std::optional<QByteArray> EncodeTextFile(std::string_view text, const TTextFileFormat &format) {
-    const TLineBreaks breaks = CountLineBreaks(text);
+    return EncodeTextPiece(text, format, true);
+}
+
+std::optional<QByteArray> EncodeTextPiece(std::string_view text, const TTextFileFormat &format,
+                                          bool first) {
+    const TLineBreakCounts breaks = CountLineBreaks(text);
     const std::string_view lineBreak = format.LineBreaks == TLineBreakStyle::Lf ? "\n" : "\r\n";
     switch (format.Encoding) {
     case TTextEncoding::Utf8:
         return WithLineBreaks({}, text, breaks, lineBreak);
     case TTextEncoding::Utf8WithMark:
-        return WithLineBreaks(Utf8Mark, text, breaks, lineBreak);
+        return WithLineBreaks(first ? Utf8Mark : std::string_view(), text, breaks, lineBreak);
     case TTextEncoding::Utf16LE:
-        return ToUtf16<false>(text, breaks, lineBreak);
+        return ToUtf16<false>(text, breaks, lineBreak, first);
     case TTextEncoding::Utf16BE:
-        return ToUtf16<true>(text, breaks, lineBreak);
+        return ToUtf16<true>(text, breaks, lineBreak, first);
     case TTextEncoding::Windows1252:
         return ToWindows1252(text, breaks, lineBreak);
     }

@@ -32,14 +32,7 @@ const char *EncodingName(TTextEncoding encoding);
 // Files whose line breaks are all lone LF are written back with LF; all others with CR LF.
 enum class TLineBreakStyle { CrLf, Lf };
 
-struct TTextFileFormat {
-    TTextEncoding Encoding = TTextEncoding::Utf8;
-    TLineBreakStyle LineBreaks = TLineBreakStyle::CrLf;
-
-    bool operator==(const TTextFileFormat &) const = default;
-};
-
-// How many line breaks of each kind a file holds.
+// The line breaks of a text, CR LF counted as one.
 struct TLineBreakCounts {
     std::size_t CrLf = 0;
     std::size_t LoneCr = 0;
@@ -47,11 +40,26 @@ struct TLineBreakCounts {
 
     std::size_t Lone() const { return LoneCr + LoneLf; }
     std::size_t All() const { return CrLf + LoneCr + LoneLf; }
+    TLineBreakCounts &operator+=(const TLineBreakCounts &other) {
+        CrLf += other.CrLf;
+        LoneCr += other.LoneCr;
+        LoneLf += other.LoneLf;
+        return *this;
+    }
+    // How a file with these line breaks is written back.
     TLineBreakStyle Style() const {
         return LoneLf > 0 && CrLf == 0 && LoneCr == 0 ? TLineBreakStyle::Lf : TLineBreakStyle::CrLf;
     }
-    // Lone CRs, or lone LFs beside CR LFs: the file is written back with CR LF only.
+    // Lone CRs, or lone LFs beside CR LFs: the file is written back with CR LF only, and reading
+    // it announces MixedLineBreaks.
     bool Mixed() const { return LoneCr > 0 || (LoneLf > 0 && CrLf > 0); }
+};
+
+struct TTextFileFormat {
+    TTextEncoding Encoding = TTextEncoding::Utf8;
+    TLineBreakStyle LineBreaks = TLineBreakStyle::CrLf;
+
+    bool operator==(const TTextFileFormat &) const = default;
 };
 
 // What a file held that its list cannot give back byte for byte, or that was read other than
@@ -118,3 +126,28 @@ struct TEncodedFile {
 // as text: in format when it can hold the text so, else in UTF-8 (for Windows-1252) or else in
 // UTF-8 with a byte-order mark, which reads back any text.
 TEncodedFile EncodeListFile(std::string_view text, const TTextFileFormat &format);
+
+// ---- A list file a piece at a time, for lists streamed rather than held whole. A piece is a run
+// of whole lines of the file (its last piece may end without a line break), so that no
+// character and no CR LF is cut in two.
+
+// The line breaks of bytes in UTF-8 or Windows-1252 (or of a list's text).
+TLineBreakCounts CountLineBreaks(std::string_view bytes);
+
+// The text of a piece of a Windows-1252 file, written at out, which has room for three bytes a
+// byte and two more; gives the end of what was written.
+char *DecodeWindows1252Piece(std::string_view bytes, char *out);
+
+struct TUtf16Piece {
+    char *End;
+    TLineBreakCounts Breaks;
+    std::size_t Unpaired; // surrogates without their partner, read as U+FFFD
+};
+// The text of a piece of a UTF-16 file after its mark, an even count of bytes, written at out,
+// which has room for three bytes a code unit.
+TUtf16Piece DecodeUtf16Piece(std::string_view bytes, bool bigEndian, char *out);
+
+// EncodeTextFile of a piece of a list's text; the byte-order mark is written before the first
+// piece only.
+std::optional<QByteArray> EncodeTextPiece(std::string_view text, const TTextFileFormat &format,
+                                          bool first);

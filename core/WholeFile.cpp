@@ -2,11 +2,13 @@
 
 #include "core/Exception.h"
 #include "core/HugePages.h"
+#include "core/TempFiles.h"
 
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <utility>
 
 #include <cerrno>
@@ -48,6 +50,7 @@ public:
     TDescriptor &operator=(const TDescriptor &) = delete;
 
     int Get() const { return FFd; }
+    int Release() { return std::exchange(FFd, -1); }
 
 private:
     int FFd;
@@ -194,6 +197,7 @@ public:
     TTemporaryFile &operator=(const TTemporaryFile &) = delete;
 
     int Fd() const { return FFd; }
+    const TFileName &Name() const { return FName; }
 
     // Closes the file and gives it the name Target; an error's errno, or 0.
     int TakePlaceOf(const TFileName &Target) {
@@ -235,29 +239,37 @@ QString SystemErrorText(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes) {
-    return TReadFile(FileName).ReadAll(MaxBytes);
-}
-
-TReadFile::TReadFile(const TFileName &FileName)
-    : FFileName(FileName)
-    , FFd(OpenNow(FileName, O_RDONLY)) {
-    // The destructor does not run when the constructor throws.
-    const auto fail = [this](const QString &cause) {
-        if (FFd >= 0)
-            ::close(FFd);
-        Throw(cause);
+int OpenRegularFile(const TFileName &FileName) {
+    const auto fail = [&](const QString &cause) {
+        throw Exception(FileErrorText(QStringLiteral("Cannot open file"), FileName, cause));
     };
-    if (FFd < 0)
+    TDescriptor fd(OpenNow(FileName, O_RDONLY));
+    if (fd.Get() < 0)
         fail(SystemErrorText(errno));
     struct stat status {};
-    if (::fstat(FFd, &status) != 0)
+    if (::fstat(fd.Get(), &status) != 0)
         fail(SystemErrorText(errno));
     if (S_ISDIR(status.st_mode))
         fail(SystemErrorText(EISDIR));
     // A pipe or a device may never end, or wait for a writer forever.
     if (!S_ISREG(status.st_mode))
         fail(QStringLiteral("Not a regular file"));
+    return fd.Release();
+}
+
+std::optional<QByteArray> ReadWholeFile(const TFileName &FileName, qint64 MaxBytes) {
+    return TReadFile(FileName).ReadAll(MaxBytes);
+}
+
+TReadFile::TReadFile(const TFileName &FileName)
+    : FFileName(FileName)
+    , FFd(OpenRegularFile(FileName)) {
+    struct stat status {};
+    if (::fstat(FFd, &status) != 0) {
+        const int error = errno;
+        ::close(FFd);
+        Throw(SystemErrorText(error));
+    }
     FSize = status.st_size;
 }
 
@@ -365,46 +377,164 @@ std::optional<TFileName> WrittenFile(const TFileName &FileName) {
     return std::nullopt;
 }
 
-TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Data) {
+namespace {
+
+// How a file's content is replaced.
+struct TReplacing {
+    enum class TWay {
+        Failed,  // Failure says why
+        Through, // not a regular file (a device, a pipe): written as it stands
+        InPlace, // ReplaceInPlace: other names, or a folder that takes no new files
+        Renamed, // a temporary file that takes the file's place
+    };
+    TWay Way = TWay::Failed;
+    TWriteOutcome Failure;
+    TFileName Target; // where the file's symbolic links lead
+    std::unique_ptr<TTemporaryFile> Temporary;
+};
+
+TReplacing BeginReplacing(const TFileName &FileName) {
+    TReplacing replacing;
+    const auto fail = [&](int error) {
+        replacing.Way = TReplacing::TWay::Failed;
+        replacing.Failure = Failed(FileName, error);
+        return std::move(replacing);
+    };
     if (HoldsNul(FileName))
-        return Failed(FileName, EINVAL);
+        return fail(EINVAL);
     const std::optional<TFileName> target = WrittenFile(FileName);
     if (!target)
-        return Failed(FileName, errno);
+        return fail(errno);
+    replacing.Target = *target;
     struct stat old {};
     const bool exists = ::stat(target->Native(), &old) == 0;
     if (!exists && errno != ENOENT)
-        return Failed(FileName, errno);
+        return fail(errno);
+    replacing.Way = TReplacing::TWay::Through;
     if (exists && !S_ISREG(old.st_mode))
-        return WriteInPlace(FileName, *target, Data);
+        return replacing;
+    replacing.Way = TReplacing::TWay::InPlace;
     if (exists) {
         // The temporary file is not the file: whether it may be written is the system's to say,
         // in its own words.
         if (const TDescriptor fd(OpenNow(*target, O_WRONLY)); fd.Get() < 0)
-            return Failed(FileName, errno);
+            return fail(errno);
         // A new file would leave the other names with the old content.
         if (old.st_nlink > 1)
-            return ReplaceInPlace(FileName, *target, Data);
+            return replacing;
     }
 
-    TTemporaryFile file(target->Folder(), exists ? old.st_mode & 0777 : 0666);
-    if (file.Fd() < 0) {
+    auto file =
+        std::make_unique<TTemporaryFile>(target->Folder(), exists ? old.st_mode & 0777 : 0666);
+    if (file->Fd() < 0) {
+        const int error = errno;
         // A folder that takes no new files: the file it holds is still written, in place.
-        if (exists && (errno == EACCES || errno == EPERM))
-            return ReplaceInPlace(FileName, *target, Data);
-        return Failed(FileName, errno);
+        if (exists && (error == EACCES || error == EPERM))
+            return replacing;
+        return fail(error);
     }
     if (exists) {
-        TakeOwner(file.Fd(), old);
+        TakeOwner(file->Fd(), old);
         // After the owner: a change of owner clears the set-user-ID and set-group-ID bits.
-        ::fchmod(file.Fd(), old.st_mode & 07777);
+        ::fchmod(file->Fd(), old.st_mode & 07777);
     }
-    TWriteOutcome outcome = WriteToDescriptor(file.Fd(), Data);
+    replacing.Way = TReplacing::TWay::Renamed;
+    replacing.Temporary = std::move(file);
+    return replacing;
+}
+
+} // namespace
+
+TWriteOutcome TryReplaceFileContent(const TFileName &FileName, QByteArrayView Data) {
+    TReplacing replacing = BeginReplacing(FileName);
+    switch (replacing.Way) {
+    case TReplacing::TWay::Failed:
+        return replacing.Failure;
+    case TReplacing::TWay::Through:
+        return WriteInPlace(FileName, replacing.Target, Data);
+    case TReplacing::TWay::InPlace:
+        return ReplaceInPlace(FileName, replacing.Target, Data);
+    case TReplacing::TWay::Renamed:
+        break;
+    }
+    TWriteOutcome outcome = WriteToDescriptor(replacing.Temporary->Fd(), Data);
     if (!outcome.Complete)
         return outcome;
-    if (const int error = file.TakePlaceOf(*target); error != 0)
+    if (const int error = replacing.Temporary->TakePlaceOf(replacing.Target); error != 0)
         return Failed(FileName, error);
     return outcome;
+}
+
+// ---- TFileReplacement
+
+struct TFileReplacement::TState {
+    TReplacing Replacing;
+    // Through: the file written as it stands.
+    int Fd = -1;
+    // InPlace: the content, until it is whole.
+    std::unique_ptr<TSpool> Content;
+    // Renamed: the temporary file goes should a signal end the program first.
+    std::unique_ptr<TRemoveOnSignal> Guard;
+
+    ~TState() {
+        if (Fd >= 0)
+            ::close(Fd);
+    }
+};
+
+TFileReplacement::TFileReplacement(const TFileName &FileName)
+    : FName(FileName)
+    , FState(std::make_unique<TState>()) {
+    FState->Replacing = BeginReplacing(FileName);
+    switch (FState->Replacing.Way) {
+    case TReplacing::TWay::Failed:
+        throw Exception(FState->Replacing.Failure.Error);
+    case TReplacing::TWay::Through:
+        FState->Fd = OpenNow(FState->Replacing.Target, O_WRONLY);
+        if (FState->Fd < 0)
+            throw Exception(Failed(FileName, errno).Error);
+        WaitWhenFull(FState->Fd);
+        break;
+    case TReplacing::TWay::InPlace:
+        FState->Content = std::make_unique<TSpool>();
+        break;
+    case TReplacing::TWay::Renamed:
+        FState->Guard =
+            std::make_unique<TRemoveOnSignal>(FState->Replacing.Temporary->Name().Bytes());
+        break;
+    }
+}
+
+TFileReplacement::~TFileReplacement() = default;
+
+void TFileReplacement::Put(std::string_view bytes) {
+    if (FState->Content) {
+        FState->Content->Append(bytes);
+        return;
+    }
+    const int fd = FState->Fd >= 0 ? FState->Fd : FState->Replacing.Temporary->Fd();
+    const TWriteOutcome outcome =
+        WriteToDescriptor(fd, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!outcome.Complete)
+        throw Exception(CannotCreateText(FName, outcome.WriteError));
+}
+
+void TFileReplacement::Commit() {
+    Flush();
+    TReplacing &replacing = FState->Replacing;
+    if (replacing.Way == TReplacing::TWay::Renamed) {
+        if (const int error = replacing.Temporary->TakePlaceOf(replacing.Target); error != 0)
+            throw Exception(Failed(FName, error).Error);
+    } else if (replacing.Way == TReplacing::TWay::InPlace) {
+        const std::string_view content = FState->Content->Whole();
+        const TWriteOutcome outcome = ReplaceInPlace(
+            FName, replacing.Target, QByteArrayView(content.data(), qsizetype(content.size())));
+        if (!outcome.Error.isEmpty())
+            throw Exception(outcome.Error);
+        if (!outcome.Complete)
+            throw Exception(CannotCreateText(FName, outcome.WriteError));
+    }
+    FState.reset();
 }
 
 TWriteOutcome AppendToFile(const TFileName &FileName, QByteArrayView Data) {
@@ -428,4 +558,11 @@ void ReplaceFileContent(const TFileName &FileName, QByteArrayView Data) {
         throw Exception(outcome.Error);
     if (!outcome.Complete)
         throw Exception(CannotCreateText(FileName, outcome.WriteError));
+}
+
+void TDescriptorSink::Put(std::string_view bytes) {
+    const TWriteOutcome outcome =
+        WriteToDescriptor(FFd, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (!outcome.Complete)
+        throw Exception(FFailure + outcome.WriteError);
 }

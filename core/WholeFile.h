@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/ByteSink.h"
 #include "core/FileName.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 // Reading and writing a file whole. Error texts name the file's full path and give the system's
@@ -16,6 +18,9 @@ QString FileErrorText(const QString &What, const TFileName &FileName, const QStr
 
 // The system's description of an errno value.
 QString SystemErrorText(int error);
+
+// The regular file FileName open for reading, as ReadWholeFile opens it and with its errors.
+int OpenRegularFile(const TFileName &FileName);
 
 // The whole content of the regular file FileName, or nothing when it holds more than MaxBytes.
 // Throws Exception("Cannot open file \"<path>\". <cause>") when it cannot be opened or read. A
@@ -91,3 +96,25 @@ TWriteOutcome AppendToFile(const TFileName &FileName, QByteArrayView Data);
 // TryReplaceFileContent; throws Exception("Cannot create file \"<path>\". <cause>") when it
 // fails, and an existing file then keeps its content.
 void ReplaceFileContent(const TFileName &FileName, QByteArrayView Data);
+
+// Replaces the content of FileName, as TryReplaceFileContent does, with bytes given a piece at a
+// time: the file takes them only at Commit, whole, and keeps its old content when anything fails
+// or the object goes without a Commit. A temporary file it writes is removed should a signal end
+// the program first. Throws Exception ("Cannot create file "<path>". <cause>") when the file
+// cannot be written or replaced; content for a file written in place waits in a temporary file
+// of TemporaryFolder until Commit.
+class TFileReplacement final : public TByteSink {
+public:
+    explicit TFileReplacement(const TFileName &FileName);
+    ~TFileReplacement() override;
+
+    void Commit();
+
+protected:
+    void Put(std::string_view bytes) override;
+
+private:
+    struct TState;
+    TFileName FName;
+    std::unique_ptr<TState> FState;
+};

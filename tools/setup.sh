@@ -6,7 +6,7 @@ packages=(
     qt6-base-dev libqscintilla2-qt6-dev libbenchmark-dev libicu-dev
     fonts-dejavu-core
     libqt6svg6 desktop-file-utils librsvg2-bin x11-utils
-    xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3
+    xvfb xauth xdotool xclip gawk unrtf time openbox cmark locales python3 sqlite3 mawk
     dbus-daemon dbus-bin at-spi2-core python3-pyatspi
     scdoc man-db bash-completion dpkg-dev appstream
 )

@@ -2,6 +2,7 @@
 #include "tests/cli/CliRunner.h"
 
 #include <QDir>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -62,6 +63,13 @@ private slots:
     void outputWithOtherNamesKeepsThem();
     void outputWithTheLongestName();
     void resultReadsBackAsTheList();
+    void memoryFromTheEnvironment_data();
+    void memoryFromTheEnvironment();
+    void largeListFromStandardInput();
+    void temporaryFolderThatCannotBeWritten();
+    void failedItemsNotFoundLeaveTheFilesBeforeThem_data();
+    void failedItemsNotFoundLeaveTheFilesBeforeThem();
+    void interruptedRunLeavesNoTemporaryFile();
 
 private:
     QString Path(const QString &relative) const {
@@ -165,6 +173,14 @@ void tst_CliRun::subtract() {
     const TCliResult quiet = RunCli(arguments);
     QCOMPARE(quiet.Err, QString());
     QCOMPARE(quiet.Out, result);
+
+    // With the lists cut into pieces on disk.
+    arguments.removeLast();
+    arguments += "--memory=1";
+    const TCliResult onDisk = RunCli(arguments);
+    QCOMPARE(onDisk.Err, summary + u'\n');
+    QCOMPARE(onDisk.Status, 0);
+    QCOMPARE(onDisk.Out, result);
 }
 
 void tst_CliRun::removedItemsInTheOrderOfDeletion() {
@@ -444,8 +460,9 @@ void tst_CliRun::helpAndVersion() {
     const TCliResult help = RunCli({"--help"});
     QCOMPARE(help.Status, 0);
     QVERIFY(help.Out.startsWith("Usage: twinsift-cli COMMAND [OPTIONS] FILE...\n"));
-    for (const char *command : {"subtract LEFT RIGHT", "dedupe FILE", "sort FILE", "trim FILE",
-                                "--ignore-case", "--removed FILE", "--output FILE"})
+    for (const char *command :
+         {"subtract LEFT RIGHT", "dedupe FILE", "sort FILE", "trim FILE", "sql", "--ignore-case",
+          "--removed FILE", "--output FILE", "--memory SIZE", "TWINSIFT_MEMORY"})
         QVERIFY2(help.Out.contains(command), command);
     QCOMPARE(help.Err, QString());
 
@@ -653,6 +670,148 @@ void tst_CliRun::resultReadsBackAsTheList() {
                                                     "a\r\n"));
     QCOMPARE(result.Err, Path("twinsift-cli: warning: \"@/out.txt\" was saved in UTF-8: saved "
                               "in Windows-1252, it would read back as another list.\n"));
+}
+
+void tst_CliRun::memoryFromTheEnvironment_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("a size") << "64K"
+                            << "" << 0 << "";
+    QTest::newRow("a size that cuts the lists") << "1"
+                                                << "" << 0 << "";
+    QTest::newRow("not a size") << "lots"
+                                << "" << 1
+                                << "twinsift-cli: TWINSIFT_MEMORY needs a size, such as 500M or "
+                                   "4G, not \"lots\"\n" +
+                                       TryHelp;
+    QTest::newRow("the option wins") << "lots"
+                                     << "--memory=1G" << 0 << "";
+}
+
+void tst_CliRun::memoryFromTheEnvironment() {
+    QFETCH(QString, value);
+    QFETCH(QString, option);
+    QFETCH(int, status);
+    QFETCH(QString, error);
+    TCliRun run;
+    run.Arguments = Paths({"subtract", "@/left.txt", "@/right.txt", "-q"});
+    if (!option.isEmpty())
+        run.Arguments += option;
+    run.Environment.insert("TWINSIFT_MEMORY", value);
+    const TCliResult result = RunCli(run);
+    QCOMPARE(result.Err, error);
+    QCOMPARE(result.Status, status);
+    QCOMPARE(result.Out, status == 0 ? QByteArray("a\nc\n") : QByteArray());
+}
+
+// Standard input larger than memory keeps of it is copied to TMPDIR, read again from there, and
+// nothing of it stays in TMPDIR.
+void tst_CliRun::largeListFromStandardInput() {
+    QByteArray left, expected;
+    for (int i = 0; i < 300000; ++i) {
+        const QByteArray item = "item " + QByteArray::number(i) + '\n';
+        left += item;
+        if (i % 3 != 0)
+            expected += item;
+    }
+    QByteArray right;
+    for (int i = 0; i < 300000; i += 3)
+        right += "item " + QByteArray::number(i) + '\n';
+    QVERIFY(Write(Path("@/r"), right));
+    QVERIFY(QDir(Path("@")).mkdir("tmp"));
+    for (const char *memory : {"--memory=1G", "--memory=100K"}) {
+        TCliRun run;
+        run.Arguments = Paths({"subtract", "-", "@/r", QString::fromLatin1(memory)});
+        run.Input = left;
+        run.Environment.insert("TMPDIR", Path("@/tmp"));
+        const TCliResult result = RunCli(run);
+        QCOMPARE(result.Err, QStringLiteral("Items removed: 100000. Items left: 200000.\n"));
+        QCOMPARE(result.Status, 0);
+        QVERIFY(result.Out == expected);
+        QCOMPARE(
+            QDir(Path("@/tmp")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+            QStringList());
+    }
+}
+
+void tst_CliRun::temporaryFolderThatCannotBeWritten() {
+    TCliRun run;
+    run.Arguments = Paths({"subtract", "-", "@/right.txt"});
+    run.Input = QByteArray("x\n").repeated(1 << 20);
+    run.Environment.insert("TMPDIR", Path("@/missing"));
+    const TCliResult result = RunCli(run);
+    QCOMPARE(result.Err, Path("twinsift-cli: Cannot create a temporary file in \"@/missing\". No "
+                              "such file or directory.\n"));
+    QCOMPARE(result.Status, 2);
+    QCOMPARE(result.Out, QByteArray());
+}
+
+void tst_CliRun::failedItemsNotFoundLeaveTheFilesBeforeThem_data() {
+    QTest::addColumn<QString>("unmatched");
+    QTest::addColumn<QString>("error");
+
+    QTest::newRow("cannot be made") << "@/missing/nf"
+                                    << "Cannot create file \"@/missing/nf\". No such file or "
+                                       "directory.";
+    QTest::newRow("fails while written")
+        << "/dev/full"
+        << "Cannot create file \"/dev/full\". No space left on device.";
+}
+
+// The result and the removed items are written, as they were before the items not found; the
+// failure of those is told.
+void tst_CliRun::failedItemsNotFoundLeaveTheFilesBeforeThem() {
+    QFETCH(QString, unmatched);
+    QFETCH(QString, error);
+    QByteArray right;
+    for (int i = 0; i < 200000; ++i)
+        right += "b " + QByteArray::number(i) + '\n';
+    QVERIFY(Write(Path("@/r"), "b\n" + right));
+    const TCliResult result =
+        RunCli(Paths({"subtract", "@/left.txt", "@/r", "-q", "-o", "@/out.txt", "--removed",
+                      "@/gone", "--unmatched", unmatched}));
+    QCOMPARE(result.Err, "twinsift-cli: " + Path(error) + u'\n');
+    QCOMPARE(result.Status, 2);
+    QCOMPARE(ReadAll(Path("@/out.txt")), QByteArray("a\nc\n"));
+    QCOMPARE(ReadAll(Path("@/gone")), QByteArray("b\n"));
+}
+
+// A run ended by a signal while it writes leaves the files it was to replace as they were, and
+// no temporary file beside them: the items not found go to a pipe that nobody reads, so the run
+// waits there, with the removed items half written.
+void tst_CliRun::interruptedRunLeavesNoTemporaryFile() {
+    QByteArray left, right;
+    for (int i = 0; i < 300000; ++i) {
+        left += "item " + QByteArray::number(i) + '\n';
+        right += "item " + QByteArray::number(2 * i) + '\n';
+    }
+    QVERIFY(Write(Path("@/l"), left));
+    QVERIFY(Write(Path("@/r"), right));
+    QVERIFY(Write(Path("@/dir/gone"), "old\n"));
+    // A reader that never reads: writing waits once the pipe is full.
+    const int reader = ::open(QFile::encodeName(Path("@/fifo")).constData(), O_RDONLY | O_NONBLOCK);
+    QVERIFY(reader >= 0);
+    const auto closeReader = qScopeGuard([reader] { ::close(reader); });
+
+    QProcess process;
+    process.start(QStringLiteral(TWINSIFT_CLI),
+                  Paths({"subtract", "@/l", "@/r", "-q", "-o", "@/dir/out", "--removed",
+                         "@/dir/gone", "--unmatched", "@/fifo"}));
+    QVERIFY(process.waitForStarted());
+    const auto entries = [this] {
+        return QDir(Path("@/dir")).entryList(QDir::Files | QDir::Hidden);
+    };
+    // The result is in place, and the removed items are being written beside theirs.
+    QTRY_COMPARE_WITH_TIMEOUT(entries().size(), 3, 20000);
+    QCOMPARE(process.state(), QProcess::Running);
+    process.terminate();
+    QVERIFY(process.waitForFinished(10000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(entries(), (QStringList{"gone", "out"}));
+    QCOMPARE(ReadAll(Path("@/dir/gone")), QByteArray("old\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliRun)

@@ -153,36 +153,36 @@ void tst_CliWindow::sameResultAsTheWindow() {
     }
     QVERIFY(!explained.isEmpty());
 
-    QStringList arguments{"subtract",
-                          leftFile,
-                          rightFile,
-                          "-o",
-                          Path("cli.txt"),
-                          "--removed",
-                          Path("removed.txt"),
-                          "--unmatched",
-                          Path("unmatched.txt"),
-                          "--explain"};
-    if (ignoreCase)
-        arguments += "--ignore-case";
-    const TCliResult run = RunCli(arguments);
-    QCOMPARE(run.Status, 0);
-    QCOMPARE(run.Err, explained + removedLine + QStringLiteral(". ") + FWindow->lblInpLeft->text() +
-                          QStringLiteral(". Not found: %1.\n").arg(marks.size()));
-    QCOMPARE(ReadAll(Path("cli.txt")), ReadAll(windowFile));
+    // The lists held whole, as --explain needs them, then streamed in memory and cut into
+    // pieces on disk.
+    const QStringList ways[] = {{"--explain"}, {}, {"--memory", "1"}};
+    for (const QStringList &way : ways) {
+        QStringList arguments{"subtract",           leftFile,    rightFile,           "-o",
+                              Path("cli.txt"),      "--removed", Path("removed.txt"), "--unmatched",
+                              Path("unmatched.txt")};
+        arguments += way;
+        if (ignoreCase)
+            arguments += "--ignore-case";
+        const TCliResult run = RunCli(arguments);
+        QCOMPARE(run.Status, 0);
+        QCOMPARE(run.Err, (way.contains("--explain") ? explained : QString()) + removedLine +
+                              QStringLiteral(". ") + FWindow->lblInpLeft->text() +
+                              QStringLiteral(". Not found: %1.\n").arg(marks.size()));
+        QCOMPARE(ReadAll(Path("cli.txt")), ReadAll(windowFile));
 
-    auto decode = QStringDecoder(encoding.toLatin1().constData());
-    const QString removed = decode(ReadAll(Path("removed.txt")));
-    QStringList cliRemoved = removed.split(lineBreak);
-    QCOMPARE(cliRemoved.takeLast(), QString());
-    QCOMPARE(cliRemoved, windowRemoved);
+        auto decode = QStringDecoder(encoding.toLatin1().constData());
+        const QString removed = decode(ReadAll(Path("removed.txt")));
+        QStringList cliRemoved = removed.split(lineBreak);
+        QCOMPARE(cliRemoved.takeLast(), QString());
+        QCOMPARE(cliRemoved, windowRemoved);
 
-    // A decoder of its own, which takes the file's mark as the mark it is.
-    auto decodeUnmatched = QStringDecoder(encoding.toLatin1().constData());
-    QStringList cliUnmatched =
-        QString(decodeUnmatched(ReadAll(Path("unmatched.txt")))).split(lineBreak);
-    QCOMPARE(cliUnmatched.takeLast(), QString());
-    QCOMPARE(cliUnmatched.join("\r\n") + "\r\n", FWindow->RightMisses->MarkedItems());
+        // A decoder of its own, which takes the file's mark as the mark it is.
+        auto decodeUnmatched = QStringDecoder(encoding.toLatin1().constData());
+        QStringList cliUnmatched =
+            QString(decodeUnmatched(ReadAll(Path("unmatched.txt")))).split(lineBreak);
+        QCOMPARE(cliUnmatched.takeLast(), QString());
+        QCOMPARE(cliUnmatched.join("\r\n") + "\r\n", FWindow->RightMisses->MarkedItems());
+    }
 }
 
 QTEST_MAIN(tst_CliWindow)

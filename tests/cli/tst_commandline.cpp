@@ -13,6 +13,8 @@ private slots:
     void unmatchedAndExplain();
     void usageErrors_data();
     void usageErrors();
+    void memorySizes_data();
+    void memorySizes();
 };
 
 void tst_CommandLine::requests_data() {
@@ -70,6 +72,9 @@ void tst_CommandLine::requests_data() {
     QTest::newRow("--version") << QStringList{"--version"} << int(TCliCommand::Version)
                                << QStringList() << "-"
                                << "" << false << false;
+    QTest::newRow("sql, ignoring case")
+        << QStringList{"sql", "-i"} << int(TCliCommand::Sql) << QStringList() << "-"
+        << "" << true << false;
 }
 
 void tst_CommandLine::requests() {
@@ -142,9 +147,17 @@ void tst_CommandLine::usageErrors_data() {
                                                 << "Option \"--removed\" needs a file name";
     QTest::newRow("flag with a value") << QStringList{"subtract", "--ignore-case=yes", "a", "b"}
                                        << "Option \"--ignore-case\" takes no value";
-    QTest::newRow("--ignore-case is for subtract")
+    QTest::newRow("--ignore-case is for subtract and sql")
         << QStringList{"dedupe", "--ignore-case", "a"}
-        << "Option \"--ignore-case\" is for subtract only";
+        << "Option \"--ignore-case\" is for subtract and sql only";
+    QTest::newRow("sql with a file") << QStringList{"sql", "a"} << "sql takes no file";
+    QTest::newRow("--memory is for subtract")
+        << QStringList{"sql", "--memory", "1G"} << "Option \"--memory\" is for subtract only";
+    QTest::newRow("--memory without its size")
+        << QStringList{"subtract", "a", "b", "--memory"} << "Option \"--memory\" needs a size";
+    QTest::newRow("--memory with a size it cannot read")
+        << QStringList{"subtract", "a", "b", "--memory=2GB"}
+        << "Option \"--memory\" needs a size, such as 500M or 4G, not \"2GB\"";
     QTest::newRow("--removed is for subtract") << QStringList{"sort", "a", "--removed", "b"}
                                                << "Option \"--removed\" is for subtract only";
     QTest::newRow("standard input twice")
@@ -177,6 +190,43 @@ void tst_CommandLine::usageErrors() {
         message = usage.Message();
     }
     QCOMPARE(message, error);
+}
+
+void tst_CommandLine::memorySizes_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<qint64>("bytes"); // 0: not a size
+
+    QTest::newRow("bytes") << "65536" << qint64(65536);
+    QTest::newRow("kilobytes") << "64K" << qint64(64) * 1024;
+    QTest::newRow("megabytes, small letter") << "500m" << (qint64(500) << 20);
+    QTest::newRow("gigabytes") << "4G" << (qint64(4) << 30);
+    QTest::newRow("terabytes") << "1T" << (qint64(1) << 40);
+    QTest::newRow("zero") << "0" << qint64(0);
+    QTest::newRow("a unit alone") << "G" << qint64(0);
+    QTest::newRow("a fraction") << "1.5G" << qint64(0);
+    QTest::newRow("a sign") << "-1" << qint64(0);
+    QTest::newRow("an unknown unit") << "3P" << qint64(0);
+    QTest::newRow("too large") << "99999999999999999999" << qint64(0);
+    QTest::newRow("too large once multiplied") << "16777216T" << qint64(0);
+}
+
+void tst_CommandLine::memorySizes() {
+    QFETCH(QString, text);
+    QFETCH(qint64, bytes);
+    const std::optional<std::size_t> size = ParseSize(text);
+    QCOMPARE(size.has_value(), bytes > 0);
+    if (size)
+        QCOMPARE(qint64(*size), bytes);
+
+    std::optional<std::size_t> parsed;
+    bool refused = false;
+    try {
+        parsed = ParseCommandLine({"subtract", "l", "r", "--memory", text}).Memory;
+    } catch (const UsageError &) {
+        refused = true;
+    }
+    QCOMPARE(refused, !size.has_value());
+    QCOMPARE(parsed, size);
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLine)

@@ -20,6 +20,21 @@ TFileName Named(const QString &path) {
     return TFileName::FromText(path);
 }
 
+// Replaces a file's content at once, or in the data row "streamed" as a list is written: in
+// pieces of a few kilobytes, then committed.
+void Replace(const TFileName &name, QByteArrayView content) {
+    QFETCH_GLOBAL(bool, streamed);
+    if (!streamed) {
+        ReplaceFileContent(name, content);
+        return;
+    }
+    TFileReplacement file(name);
+    for (qsizetype i = 0; i < content.size(); i += 3000)
+        file.Write(std::string_view(content.data() + i,
+                                    std::size_t(std::min<qsizetype>(3000, content.size() - i))));
+    file.Commit();
+}
+
 QByteArray EveryByte(int times) {
     QByteArray bytes;
     for (int i = 0; i < 256 * times; ++i)
@@ -35,6 +50,7 @@ class tst_WholeFile : public QObject {
     Q_OBJECT
 
 private slots:
+    void initTestCase_data();
     void init();
     void cleanup();
 
@@ -67,6 +83,7 @@ private slots:
     void readToEndOfAPipe_data();
     void readToEndOfAPipe();
     void readToEndFromWhereTheFileStands();
+    void replacementWithoutCommitKeepsTheOldFile();
 
 private:
     QString Path(const QString &relative) const;
@@ -83,6 +100,13 @@ QString tst_WholeFile::Path(const QString &relative) const {
 QStringList tst_WholeFile::Entries(const QString &folder) const {
     return QDir(Path(folder))
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// Every replacement is made both ways: at once and streamed.
+void tst_WholeFile::initTestCase_data() {
+    QTest::addColumn<bool>("streamed");
+    QTest::newRow("whole") << false;
+    QTest::newRow("streamed") << true;
 }
 
 void tst_WholeFile::init() {
@@ -195,7 +219,7 @@ void tst_WholeFile::write() {
         expected += QFileInfo(Path(written)).fileName();
     expected.sort();
 
-    ReplaceFileContent(Named(Path(path)), content);
+    Replace(Named(Path(path)), content);
     QCOMPARE(ReadAll(Path(written)), content);
     // Links stay links, and no temporary file stays behind.
     QVERIFY(QFileInfo(Path("@/link")).isSymLink());
@@ -230,7 +254,7 @@ void tst_WholeFile::writeErrors() {
     QFETCH(QString, path);
     QFETCH(QString, error);
     const QStringList before = Entries("@");
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(Path(path)), "data"); }), Path(error));
+    QCOMPARE(ErrorOf([&] { Replace(Named(Path(path)), "data"); }), Path(error));
     QCOMPARE(Entries("@"), before);
 }
 
@@ -239,7 +263,7 @@ void tst_WholeFile::writeToAReadOnlyFile() {
     if (path.isEmpty())
         QSKIP("no file here that this process is refused writing to");
     const QByteArray content = ReadAll(path);
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(path), "data"); }),
+    QCOMPARE(ErrorOf([&] { Replace(Named(path), "data"); }),
              QStringLiteral("Cannot create file \"") + path +
                  QStringLiteral("\". Permission denied"));
     QCOMPARE(ReadAll(path), content);
@@ -254,12 +278,12 @@ void tst_WholeFile::writeIntoAReadOnlyFolder() {
     QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
     const auto restore = qScopeGuard([&] { ::chmod(QFile::encodeName(folder).constData(), 0755); });
 
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(folder + "/new.txt"), "data"); }),
+    QCOMPARE(ErrorOf([&] { Replace(Named(folder + "/new.txt"), "data"); }),
              QStringLiteral("Cannot create file \"") + folder +
                  QStringLiteral("/new.txt\". Permission denied"));
     QVERIFY(!QFileInfo::exists(folder + "/new.txt"));
     // A file the folder already holds is still written, in place.
-    ReplaceFileContent(Named(folder + "/list.txt"), "new");
+    Replace(Named(folder + "/list.txt"), "new");
     QCOMPARE(ReadAll(folder + "/list.txt"), QByteArray("new"));
     QCOMPARE(Entries("@/dir"), QStringList{QStringLiteral("list.txt")});
 }
@@ -273,7 +297,7 @@ void tst_WholeFile::writeKeepsPermissionsAndOwner() {
     if (root)
         QCOMPARE(::chown(QFile::encodeName(path).constData(), owner, 4321), 0);
 
-    ReplaceFileContent(Named(Path("@/link")), "new content");
+    Replace(Named(Path("@/link")), "new content");
     QCOMPARE(ReadAll(path), QByteArray("new content"));
     QCOMPARE(ModeOf(path) & 07777, mode_t(0640));
     struct stat status {};
@@ -287,7 +311,7 @@ void tst_WholeFile::writeToAPipeWithAReader() {
     const QByteArray fifo = QFile::encodeName(Path("@/fifo"));
     const int reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
     QVERIFY(reader >= 0);
-    ReplaceFileContent(Named(Path("@/fifo")), "through the pipe");
+    Replace(Named(Path("@/fifo")), "through the pipe");
     char buffer[64] = {};
     const ssize_t count = ::read(reader, buffer, sizeof buffer);
     ::close(reader);
@@ -303,7 +327,7 @@ void tst_WholeFile::failedWriteKeepsTheOldContent() {
         const TFileSizeLimit limit(1024);
         if (!limit.Active())
             QSKIP("the file size limit cannot be set here");
-        error = ErrorOf([&] { ReplaceFileContent(Named(path), QByteArray(4096, 'x')); });
+        error = ErrorOf([&] { Replace(Named(path), QByteArray(4096, 'x')); });
     }
     QCOMPARE(error,
              QStringLiteral("Cannot create file \"") + path + QStringLiteral("\". File too large"));
@@ -337,7 +361,7 @@ void tst_WholeFile::failedWriteInAFolderThatTakesNoNewFilesKeepsTheOldContent() 
     {
         const TFileSizeLimit limit(1024);
         QVERIFY(limit.Active());
-        error = ErrorOf([&] { ReplaceFileContent(Named(path), QByteArray(newSize, 'x')); });
+        error = ErrorOf([&] { Replace(Named(path), QByteArray(newSize, 'x')); });
     }
     QCOMPARE(error, "Cannot create file \"" + path + "\". File too large");
     QCOMPARE(ReadAll(path), old);
@@ -362,7 +386,7 @@ void tst_WholeFile::hardLinksKeepSeeingTheFile() {
     struct stat before {};
     QCOMPARE(::stat(QFile::encodeName(path).constData(), &before), 0);
 
-    ReplaceFileContent(Named(path), content);
+    Replace(Named(path), content);
     QCOMPARE(ReadAll(path), content);
     QCOMPARE(ReadAll(other), content);
     struct stat after {};
@@ -381,7 +405,7 @@ void tst_WholeFile::failedWriteOfAHardLinkKeepsTheOldContent() {
     {
         const TFileSizeLimit limit(1024);
         QVERIFY(limit.Active());
-        error = ErrorOf([&] { ReplaceFileContent(Named(other), QByteArray(4096, 'x')); });
+        error = ErrorOf([&] { Replace(Named(other), QByteArray(4096, 'x')); });
     }
     QCOMPARE(error, "Cannot create file \"" + other + "\". File too large");
     QCOMPARE(ReadAll(path), QByteArray("file content"));
@@ -392,7 +416,7 @@ void tst_WholeFile::failedWriteOfAHardLinkKeepsTheOldContent() {
 void tst_WholeFile::longestNameIsReplaced() {
     const QString path = Path("@/dir/") + QString(255, u'n');
     QVERIFY(Write(path, "old"));
-    ReplaceFileContent(Named(path), "new");
+    Replace(Named(path), "new");
     QCOMPARE(ReadAll(path), QByteArray("new"));
     QCOMPARE(Entries("@/dir"), QStringList{QString(255, u'n')});
 }
@@ -401,7 +425,7 @@ void tst_WholeFile::loopOfLinksIsRefused() {
     QVERIFY(QFile::link(Path("@/loop b"), Path("@/loop a")));
     QVERIFY(QFile::link(Path("@/loop a"), Path("@/loop b")));
     const QStringList before = Entries("@");
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(Named(Path("@/loop a")), "data"); }),
+    QCOMPARE(ErrorOf([&] { Replace(Named(Path("@/loop a")), "data"); }),
              Path("Cannot create file \"@/loop a\". Too many levels of symbolic links"));
     QVERIFY(QFileInfo(Path("@/loop a")).isSymLink());
     QVERIFY(QFileInfo(Path("@/loop b")).isSymLink());
@@ -429,10 +453,10 @@ void tst_WholeFile::namesOutsideUtf8() {
 
     QCOMPARE(ErrorOf([&] { ReadWholeFile(file, 100); }),
              "Cannot open file \"" + FDir->path() + u'/' + shown + "\". No such file or directory");
-    ReplaceFileContent(file, "mine");
+    Replace(file, "mine");
     QCOMPARE(ReadWholeFile(file, 100), QByteArray("mine"));
     QCOMPARE(ReadAll(decoded), QByteArray("someone else's"));
-    QCOMPARE(ErrorOf([&] { ReplaceFileContent(TFileName(folder + "/dir/" + name + "/x"), ""); }),
+    QCOMPARE(ErrorOf([&] { Replace(TFileName(folder + "/dir/" + name + "/x"), ""); }),
              "Cannot create file \"" + FDir->path() + "/dir/" + shown +
                  "/x\". No such file or directory");
 }
@@ -504,6 +528,21 @@ void tst_WholeFile::readToEndFromWhereTheFileStands() {
     const TReadOutcome inFolder = ReadToEnd(folder, 100);
     ::close(folder);
     QCOMPARE(inFolder.Error, EISDIR);
+}
+
+// A streamed replacement that is dropped before its commit, as when the command fails, leaves
+// the file and its folder as they were.
+void tst_WholeFile::replacementWithoutCommitKeepsTheOldFile() {
+    const QStringList before = Entries("@");
+    {
+        TFileReplacement file(Named(Path("@/file.txt")));
+        const std::string content(3 << 20, 'x');
+        file.Write(content);
+        file.Flush();
+        QCOMPARE(Entries("@").size(), before.size() + 1); // the new content waits beside it
+    }
+    QCOMPARE(ReadAll(Path("@/file.txt")), QByteArray("file content"));
+    QCOMPARE(Entries("@"), before);
 }
 
 QTEST_GUILESS_MAIN(tst_WholeFile)

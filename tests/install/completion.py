@@ -73,7 +73,7 @@ class Completion(unittest.TestCase):
     def names(self, command):
         """The option names a command takes; every option's when no command is given."""
         return sorted(name for option in self.options
-                      if command is None or option.command in (None, command)
+                      if command is None or option.takes(command)
                       for name in option.names)
 
     def offered(self, line):
@@ -83,8 +83,8 @@ class Completion(unittest.TestCase):
         self.assertEqual(self.offered("twinsift-cli "), sorted(self.commands))
         self.assertEqual(self.offered("twinsift-cli su"), ["subtract"])
         # The value of an option before the command is no command.
-        self.assertEqual(self.offered("twinsift-cli -o out.txt s"), ["sort", "subtract"])
-        self.assertEqual(self.offered("twinsift-cli -q s"), ["sort", "subtract"])
+        self.assertEqual(self.offered("twinsift-cli -o out.txt s"), ["sort", "sql", "subtract"])
+        self.assertEqual(self.offered("twinsift-cli -q s"), ["sort", "sql", "subtract"])
 
     def test_options_of_each_command(self):
         self.assertEqual(self.offered("twinsift-cli -"), self.names(None))
@@ -107,7 +107,7 @@ class Completion(unittest.TestCase):
         for option in self.options:
             if option.value != "FILE":
                 continue
-            command = option.command or "sort"
+            command = option.commands[0] if option.commands else "sort"
             for name in option.names:
                 cases[f"twinsift-cli {command} {name} "] = everything
                 cases[f"twinsift-cli {command} {name} l"] = ["left.txt", "lists"]
@@ -116,6 +116,20 @@ class Completion(unittest.TestCase):
         for line, expected in cases.items():
             with self.subTest(line=line):
                 self.assertEqual(self.offered(line), expected)
+
+    def test_values_that_are_no_file_names(self):
+        # A size is typed, not picked from the folder, and is no command.
+        for option in self.options:
+            if option.value in (None, "FILE"):
+                continue
+            command = option.commands[0] if option.commands else "sort"
+            for name in option.names:
+                with self.subTest(option=name):
+                    self.assertEqual(self.offered(f"twinsift-cli {command} {name} l"), [])
+                    if name.startswith("--"):
+                        self.assertEqual(self.offered(f"twinsift-cli {command} {name}=l"), [])
+                    self.assertEqual(self.offered(f"twinsift-cli {name} 1 s"),
+                                     sorted(c for c in self.commands if c.startswith("s")))
 
     def test_flags_take_no_value(self):
         for option in self.options:

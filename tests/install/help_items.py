@@ -13,20 +13,23 @@ VALUE = re.compile(r"[A-Z][A-Z_]*")
 
 class Option:
     """An option under all its names, the value it takes (such as FILE; None for a flag), and
-    the one command it is for (None when every command takes it)."""
+    the commands it is for, sorted (None when every command takes it)."""
 
     def __init__(self, names, value, description):
         self.names = names
         self.value = value
         self.description = description
-        self.command = None
+        self.commands = None
 
     def key(self):
-        return (tuple(sorted(self.names)), self.value, self.command)
+        return (tuple(sorted(self.names)), self.value, self.commands)
+
+    def takes(self, command):
+        return self.commands is None or command in self.commands
 
     def __repr__(self):
         value = f" {self.value}" if self.value else ""
-        only = f" ({self.command} only)" if self.command else ""
+        only = f" ({', '.join(self.commands)} only)" if self.commands else ""
         return f"{', '.join(self.names)}{value}{only}"
 
 
@@ -49,11 +52,18 @@ def parse_term(line, below=""):
 
 
 def mark_commands(options, commands):
-    """An option whose description starts with "COMMAND:" is for that command only."""
+    """An option whose description starts with "COMMAND:" is for that command only, and one
+    that starts with "COMMAND, COMMAND:" for those commands only."""
     for option in options:
-        first = option.description.split(" ", 1)[0]
-        if first.endswith(":") and first[:-1] in commands:
-            option.command = first[:-1]
+        named = []
+        for word in option.description.split(" "):
+            if word.rstrip(",:") not in commands:
+                break
+            named.append(word.rstrip(",:"))
+            if word.endswith(":"):
+                option.commands = tuple(sorted(named))
+            if not word.endswith(","):
+                break
     return options
 
 

@@ -89,6 +89,8 @@ class ManualPages(unittest.TestCase):
                                                  page.replace("--removed FILE", "--removed")),
             "an option the page gives every command": (
                 help_text_of_cli, page.replace("subtract: write the deleted", "write the deleted")),
+            "an option the page gives one command of two": (
+                help_text_of_cli, page.replace("subtract, sql: items", "subtract: items")),
             "a command the page lacks": (
                 help_text_of_cli, re.sub(r"\n       trim FILE\n(           .*\n)+", "\n", page)),
         }
