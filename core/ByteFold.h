@@ -80,7 +80,8 @@ template <bool Fold>
 bool EqualItems(const char *a, const char *aEnd, const char *b, const char *bEnd,
                 std::size_t length) {
     if constexpr (!Fold) {
-        return std::memcmp(a, b, length) == 0;
+        // Empty items may point nowhere, which memcmp does not allow even for no bytes.
+        return length == 0 || std::memcmp(a, b, length) == 0;
     } else {
         std::size_t i = 0;
         for (; i + 8 <= length; i += 8)

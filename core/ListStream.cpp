@@ -213,7 +213,8 @@ bool TItemReader::Next(TTextPiece &piece) {
                 FValidUtf8 = IsValidUtf8(raw);
         }
     }
-    if (std::memchr(piece.Text.data(), 0, piece.Text.size()))
+    // An empty piece may have no bytes at all to point to.
+    if (!piece.Text.empty() && std::memchr(piece.Text.data(), 0, piece.Text.size()))
         throw Exception(FBytes.Name() +
                         QStringLiteral(" is not a text file: it holds NUL characters"));
     return true;
