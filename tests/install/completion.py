@@ -28,8 +28,8 @@ COMP_POINT=${#COMP_LINE}
 shift 2
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
-spec=$(complete -p twinsift-cli) || exit 3
-function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$spec")
+registered=$(complete -p twinsift-cli) || exit 3
+function=$(sed -n 's/.* -F \([^ ]*\) .*/\1/p' <<<"$registered")
 "$function" twinsift-cli "${COMP_WORDS[COMP_CWORD]}" "${COMP_WORDS[COMP_CWORD - 1]}"
 printf '%s\n' "${COMPREPLY[@]}"
 """

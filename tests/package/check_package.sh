@@ -203,9 +203,9 @@ timeout 60 env QT_QPA_PLATFORM=xcb xvfb-run -a bash -c 'twinsift & program=$!
     kill $program; wait $program; exit $shown' >"$work/window.log" 2>&1 ||
     { cat "$work/window.log"; fail "the installed twinsift shows no window"; }
 # bash-completion loads a command's completion the first time its arguments are completed.
-spec=$(bash -ic '__load_completion twinsift-cli && complete -p twinsift-cli' 2>/dev/null) ||
+registered=$(bash -ic '__load_completion twinsift-cli && complete -p twinsift-cli' 2>/dev/null) ||
     fail "an interactive bash finds no completion for twinsift-cli"
-[[ "$spec" == "complete -F "*" twinsift-cli" ]] || fail "unexpected completion: $spec"
+[[ "$registered" == "complete -F "*" twinsift-cli" ]] || fail "unexpected completion: $registered"
 [ "$(man -w twinsift-cli)" = /usr/share/man/man1/twinsift-cli.1.gz ] ||
     fail "man does not find twinsift-cli(1)"
 [ "$(man -w twinsift)" = /usr/share/man/man1/twinsift.1.gz ] || fail "man does not find twinsift(1)"
