@@ -83,11 +83,15 @@ bool EqualItems(const char *a, const char *aEnd, const char *b, const char *bEnd
         // Empty items may point nowhere, which memcmp does not allow even for no bytes.
         return length == 0 || std::memcmp(a, b, length) == 0;
     } else {
-        std::size_t i = 0;
-        for (; i + 8 <= length; i += 8)
-            if (FoldWord(LoadWord(a + i)) != FoldWord(LoadWord(b + i)))
-                return false;
-        return i == length || FoldWord(LoadTail(a + i, length - i, aEnd)) ==
-                                  FoldWord(LoadTail(b + i, length - i, bEnd));
+        if (length < 8)
+            return length == 0 ||
+                   FoldWord(LoadTail(a, length, aEnd)) == FoldWord(LoadTail(b, length, bEnd));
+        // The last word ends with the last byte, overlapping the one before: no byte past the
+        // items is read, and no cache line beyond them is waited for.
+        std::uint64_t differ =
+            FoldWord(LoadWord(a + length - 8)) ^ FoldWord(LoadWord(b + length - 8));
+        for (std::size_t i = 0; i + 8 < length; i += 8)
+            differ |= FoldWord(LoadWord(a + i)) ^ FoldWord(LoadWord(b + i));
+        return differ == 0;
     }
 }

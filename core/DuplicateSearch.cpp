@@ -2,13 +2,12 @@
 
 #include "core/ByteFold.h"
 #include "core/HugePages.h"
-#include "core/LineBreakScan.h"
 #include "core/WorkThreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
-#include <cstring>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <utility>
@@ -21,20 +20,25 @@ constexpr std::size_t MaxItems = 0x7FFFFFF0U;
 constexpr std::size_t PartitionItems = 8192;
 // Items looked ahead of their use, so that their texts are on the way from memory.
 constexpr std::size_t Ahead = 16;
-// Right items looked ahead in the steps: half of them find nothing and take no time.
-constexpr std::size_t StepsAhead = 32;
+// Bytes of log handed over at once.
+constexpr std::size_t LogPiece = 1 << 20;
 
 constexpr std::uint32_t NoNext = 0xFFFFFFFFU;
 constexpr std::uint32_t EmptySlot = 0xFFFFFFFFU;
 // Set in a slot's head when every left item of that hash is deleted; the head still names one
 // of them.
 constexpr std::uint32_t Exhausted = 0x80000000U;
+constexpr std::uint32_t NotFound = 0xFFFFFFFFU;
 
-// An item sorted into its partition, with the two halves of its hash.
+using TItems = TTextItems;
+
+// An item sorted into its partition, with the low half of its hash: the partition stands for
+// the top bits. Eight bytes an item keeps the partitions of two long lists small; the texts of
+// every answer are compared anyway, so a shorter hash costs only the rare partition searched
+// again.
 struct TEntry {
     std::uint32_t Index;
     std::uint32_t Low;
-    std::uint32_t High;
 };
 
 struct TSlot {
@@ -51,65 +55,94 @@ template <typename T> std::unique_ptr<T[]> HugeArray(std::size_t count) {
     return array;
 }
 
-} // namespace
+// Whether two items are equal as the search compares them.
+template <bool Fold>
+bool SameItems(const TItems &a, std::size_t i, const TItems &b, std::size_t k) {
+    const std::string_view x = a.Item(i);
+    const std::string_view y = b.Item(k);
+    // The texts' own ends let the last bytes of an item be read as one word.
+    return x.size() == y.size() && EqualItems<Fold>(x.data(), a.Data() + a.Text().size(), y.data(),
+                                                    b.Data() + b.Text().size(), x.size());
+}
 
-// The search.
+template <bool Fold>
+std::uint64_t HashOf(const TItems &items, std::size_t i, std::uint64_t hashBits) {
+    const std::size_t start = items.Start(i);
+    return HashItem<Fold>(items.Data() + start, items.End(i) - start,
+                          items.Data() + items.Text().size()) &
+           hashBits;
+}
 
-namespace {
-
-using TItems = TTextItems;
+// Whether two items are equal as the search compares them, the lines they lie on compared first:
+// in a list whose line breaks are all alike, equal items are equal lines, which need no look for
+// where each item ends. Items equal with a-z folded are most often equal byte for byte, which
+// costs less to tell.
+template <bool Fold>
+bool SameLines(const TItems &a, std::size_t i, const TItems &b, std::size_t k) {
+    const std::size_t start = a.Start(i);
+    const std::size_t length = a.NextStart(i) - start;
+    const std::size_t otherStart = b.Start(k);
+    if (length == b.NextStart(k) - otherStart &&
+        EqualItems<false>(a.Data() + start, a.Data() + a.Text().size(), b.Data() + otherStart,
+                          b.Data() + b.Text().size(), length))
+        return true;
+    return SameItems<Fold>(a, i, b, k);
+}
 
 // The items of one side, hashed and placed in partitions by the top bits of their hashes, the
 // items of a partition in the order of the list.
+//
+// Each thread takes a run of items and hashes each once, writing it to a block of its own for
+// the item's partition; a partition is its blocks of the first thread, then those of the next,
+// so it keeps the order of the list. Blocks are handed out in turn from one buffer, which holds
+// the entries with no more room than the last block of each thread and partition leaves.
 template <bool Fold> class TPartitioned {
 public:
     TPartitioned(const TItems &items, unsigned bits, std::uint64_t hashBits, unsigned threads)
-        : FPartitions(std::size_t{1} << bits)
-        , FEntries(HugeArray<TEntry>(items.Count()))
-        , FFirst(FPartitions + 1, 0) {
+        : FBits(bits)
+        , FPartitions(std::size_t{1} << bits)
+        , FThreads(threads)
+        , FRuns(threads * FPartitions) {
         const std::size_t count = items.Count();
-        const char *const data = items.Data();
-        const char *const end = data + items.Text().size();
-        const auto hashOf = [&](std::size_t i) {
-            const std::size_t start = items.Start(i);
-            return HashItem<Fold>(data + start, items.End(i) - start, end) & hashBits;
-        };
-        const auto partitionOf = [bits](std::uint64_t hash) {
-            return bits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - bits));
-        };
-        // Each thread takes a run of items; its items go into every partition after those of
-        // the threads before it, so each partition keeps the order of the list. The items are
-        // hashed twice, once to count them and once to place them: cheaper than keeping every
-        // hash in memory.
-        std::vector<std::vector<std::size_t>> next(threads, std::vector<std::size_t>(FPartitions));
-        const auto range = [count, threads](unsigned t) { return ShareOf(count, t, threads); };
+        const std::size_t blocks = count / BlockEntries + FRuns.size();
+        FEntries = HugeArray<TEntry>(blocks * BlockEntries);
+        FNextBlock = HugeArray<std::uint32_t>(blocks);
+        std::atomic<std::uint32_t> freeBlock{0};
         OnThreads(threads, [&](unsigned t) {
-            const auto [from, to] = range(t);
-            for (std::size_t i = from; i < to; ++i)
-                ++next[t][partitionOf(hashOf(i))];
-        });
-        std::size_t position = 0;
-        for (std::size_t p = 0; p < FPartitions; ++p) {
-            FFirst[p] = position;
-            for (unsigned t = 0; t < threads; ++t)
-                position += std::exchange(next[t][p], position);
-        }
-        FFirst[FPartitions] = position;
-        OnThreads(threads, [&](unsigned t) {
-            const auto [from, to] = range(t);
+            TRun *const runs = &FRuns[t * FPartitions];
+            // Where the next entry of each partition goes, and the end of its block.
+            std::vector<TEntry *> next(FPartitions, nullptr);
+            std::vector<TEntry *> end(FPartitions, nullptr);
+            const auto [from, to] = ShareOf(count, t, threads);
             for (std::size_t i = from; i < to; ++i) {
-                const std::uint64_t hash = hashOf(i);
-                FEntries[next[t][partitionOf(hash)]++] = {static_cast<std::uint32_t>(i),
-                                                          static_cast<std::uint32_t>(hash),
-                                                          static_cast<std::uint32_t>(hash >> 32)};
+                const std::uint64_t hash = HashOf<Fold>(items, i, hashBits);
+                const std::size_t p = PartitionOf(hash);
+                if (next[p] == end[p]) {
+                    const std::uint32_t block = freeBlock++;
+                    FNextBlock[block] = NoBlock;
+                    if (runs[p].Count == 0)
+                        runs[p].First = block;
+                    else
+                        FNextBlock[runs[p].Last] = block;
+                    runs[p].Last = block;
+                    next[p] = &FEntries[std::size_t{block} * BlockEntries];
+                    end[p] = next[p] + BlockEntries;
+                }
+                *next[p]++ = {static_cast<std::uint32_t>(i), static_cast<std::uint32_t>(hash)};
+                ++runs[p].Count;
             }
         });
     }
 
     std::size_t Partitions() const { return FPartitions; }
-    const TEntry *Begin(std::size_t partition) const { return &FEntries[FFirst[partition]]; }
+    std::size_t PartitionOf(std::uint64_t hash) const {
+        return FBits == 0 ? std::size_t{0} : static_cast<std::size_t>(hash >> (64 - FBits));
+    }
     std::size_t Size(std::size_t partition) const {
-        return FFirst[partition + 1] - FFirst[partition];
+        std::size_t size = 0;
+        for (unsigned t = 0; t < FThreads; ++t)
+            size += FRuns[t * FPartitions + partition].Count;
+        return size;
     }
     std::size_t Largest() const {
         std::size_t largest = 0;
@@ -117,11 +150,38 @@ public:
             largest = std::max(largest, Size(p));
         return largest;
     }
+    // Copies the entries of a partition, in order, to entries; gives how many.
+    std::size_t Gather(std::size_t partition, TEntry *entries) const {
+        TEntry *out = entries;
+        for (unsigned t = 0; t < FThreads; ++t) {
+            const TRun &run = FRuns[t * FPartitions + partition];
+            std::size_t left = run.Count;
+            for (std::uint32_t block = run.First; left > 0; block = FNextBlock[block]) {
+                const std::size_t taken = std::min(left, BlockEntries);
+                out = std::copy_n(&FEntries[std::size_t{block} * BlockEntries], taken, out);
+                left -= taken;
+            }
+        }
+        return static_cast<std::size_t>(out - entries);
+    }
 
 private:
+    static constexpr std::size_t BlockEntries = 256;
+    static constexpr std::uint32_t NoBlock = 0xFFFFFFFFU;
+
+    // The blocks of one thread for one partition, chained through FNextBlock.
+    struct TRun {
+        std::uint32_t First = NoBlock;
+        std::uint32_t Last = NoBlock;
+        std::size_t Count = 0;
+    };
+
+    unsigned FBits;
     std::size_t FPartitions;
+    unsigned FThreads;
+    std::vector<TRun> FRuns;
     std::unique_ptr<TEntry[]> FEntries;
-    std::vector<std::size_t> FFirst;
+    std::unique_ptr<std::uint32_t[]> FNextBlock;
 };
 
 // Searches the right items of a partition among its left items, with memory of its own that it
@@ -148,15 +208,10 @@ public:
 
 private:
     bool Equal(const TEntry &a, const TItems &aItems, const TEntry &b) const {
-        if (a.Low != b.Low || a.High != b.High)
+        if (a.Low != b.Low)
             return false;
-        if constexpr (CompareTexts) {
-            const std::string_view x = aItems.Item(a.Index);
-            const std::string_view y = FLeftItems.Item(b.Index);
-            return x.size() == y.size() &&
-                   EqualItems<Fold>(x.data(), aItems.Data() + aItems.Text().size(), y.data(),
-                                    FLeftItems.Data() + FLeftItems.Text().size(), x.size());
-        }
+        if constexpr (CompareTexts)
+            return SameItems<Fold>(aItems, a.Index, FLeftItems, b.Index);
         return true;
     }
 
@@ -190,7 +245,7 @@ private:
         for (std::size_t s = item.Low & mask;; s = (s + 1) & mask) {
             TSlot &slot = FSlots[s];
             if (slot.Head == EmptySlot)
-                return 0xFFFFFFFFU;
+                return NotFound;
             const std::uint32_t head = slot.Head & ~Exhausted;
             if (slot.Low != item.Low || !Equal(item, FRightItems, FLefts[head]))
                 continue;
@@ -208,7 +263,51 @@ private:
     std::vector<std::uint32_t> FNext;
 };
 
-template <bool Fold, bool CompareTexts>
+// Whether the texts of the right items from to end agree with the answers that hashes gave
+// them, each false answer given to failed. The right items are read in order; where each left
+// item of an answer starts is fetched first, then its text, so that the round trips to memory
+// overlap.
+template <bool Fold>
+void CheckAnswers(const TItems &left, const TItems &right, const std::uint32_t *outcomes,
+                  std::size_t from, std::size_t end,
+                  const std::function<void(std::size_t)> &failed) {
+    const auto answered = [&](std::size_t j) { return j < end && outcomes[j] != NotFound; };
+    for (std::size_t j = from; j < end; ++j) {
+        if (answered(j + 2 * Ahead))
+            left.PrefetchStart(outcomes[j + 2 * Ahead] & ~Exhausted);
+        if (answered(j + Ahead))
+            __builtin_prefetch(left.Data() + left.Start(outcomes[j + Ahead] & ~Exhausted));
+        if (answered(j) && !SameLines<Fold>(right, j, left, outcomes[j] & ~Exhausted))
+            failed(j);
+    }
+}
+
+// Searches partitions, each gathered into buffers of the caller's own that stay in the cache.
+template <bool Fold, bool CompareTexts> class TPartitionsSearch {
+public:
+    TPartitionsSearch(const TItems &left, const TItems &right, const TPartitioned<Fold> &lefts,
+                      const TPartitioned<Fold> &rights, std::size_t largest)
+        : FLefts(lefts)
+        , FRights(rights)
+        , FSearch(left, right, largest)
+        , FLeftEntries(largest)
+        , FRightEntries(rights.Largest()) {}
+
+    void Run(std::size_t partition, std::uint32_t *outcomes) {
+        const std::size_t leftCount = FLefts.Gather(partition, FLeftEntries.data());
+        const std::size_t rightCount = FRights.Gather(partition, FRightEntries.data());
+        FSearch.Run(FLeftEntries.data(), leftCount, FRightEntries.data(), rightCount, outcomes);
+    }
+
+private:
+    const TPartitioned<Fold> &FLefts;
+    const TPartitioned<Fold> &FRights;
+    TPartitionSearch<Fold, CompareTexts> FSearch;
+    std::vector<TEntry> FLeftEntries;
+    std::vector<TEntry> FRightEntries;
+};
+
+template <bool Fold>
 void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
               std::uint32_t *outcomes) {
     unsigned bits = 0;
@@ -220,10 +319,29 @@ void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
     const std::size_t largest = lefts.Largest();
     std::atomic<std::size_t> nextPartition{0};
     OnThreads(threads, [&](unsigned) {
-        TPartitionSearch<Fold, CompareTexts> search(left, right, largest);
+        TPartitionsSearch<Fold, false> search(left, right, lefts, rights, largest);
         for (std::size_t p = nextPartition++; p < lefts.Partitions(); p = nextPartition++)
-            search.Run(lefts.Begin(p), lefts.Size(p), rights.Begin(p), rights.Size(p), outcomes);
+            search.Run(p, outcomes);
     });
+    // Two different texts that share a hash give an answer that their texts deny: the
+    // partition they lie in is searched again, comparing texts throughout.
+    std::vector<std::vector<std::size_t>> failed(threads);
+    OnThreads(threads, [&](unsigned t) {
+        const auto [from, to] = ShareOf(right.Count(), t, threads);
+        CheckAnswers<Fold>(left, right, outcomes, from, to, [&](std::size_t j) {
+            failed[t].push_back(rights.PartitionOf(HashOf<Fold>(right, j, hashBits)));
+        });
+    });
+    std::vector<std::size_t> redo;
+    for (const std::vector<std::size_t> &partitions : failed)
+        redo.insert(redo.end(), partitions.begin(), partitions.end());
+    std::sort(redo.begin(), redo.end());
+    redo.erase(std::unique(redo.begin(), redo.end()), redo.end());
+    if (redo.empty())
+        return;
+    TPartitionsSearch<Fold, true> search(left, right, lefts, rights, largest);
+    for (const std::size_t p : redo)
+        search.Run(p, outcomes);
 }
 
 } // namespace
@@ -249,88 +367,59 @@ TDuplicateSearch::TDuplicateSearch(std::string_view left, std::span<const std::u
 void TDuplicateSearch::Start() {
     if (FLeft.Count() > MaxItems || FRight.Count() > MaxItems)
         throw std::length_error("The list is too long to search.");
-    Solve(false);
-    FDeleted.assign((FLeft.Count() + 63) / 64, 0);
-    // The deleted items can never outgrow every left item with a CR LF, and the caller's lines
-    // are few; untouched capacity costs no memory.
-    FLog.reserve(FLeft.Text().size() + 2 * FLeft.Count() + 256);
-    AdviseHugePages(FLog.data(), FLog.capacity());
-}
-
-void TDuplicateSearch::Solve(bool compareTexts) {
-    if (FOutcomes.empty()) {
-        FOutcomes.reserve(FRight.Count());
-        AdviseHugePages(FOutcomes.data(), FRight.Count() * sizeof(std::uint32_t));
-        FOutcomes.resize(FRight.Count());
-    }
-    std::uint32_t *const outcomes = FOutcomes.data();
+    FOutcomes.resize(FRight.Count());
     if (FFold)
-        compareTexts ? SolveAll<true, true>(FLeft, FRight, FHashBits, outcomes)
-                     : SolveAll<true, false>(FLeft, FRight, FHashBits, outcomes);
+        SolveAll<true>(FLeft, FRight, FHashBits, FOutcomes.data());
     else
-        compareTexts ? SolveAll<false, true>(FLeft, FRight, FHashBits, outcomes)
-                     : SolveAll<false, false>(FLeft, FRight, FHashBits, outcomes);
-    FTextsCompared = compareTexts;
-}
-
-bool TDuplicateSearch::Holds(std::size_t rightIndex, std::uint32_t outcome) const {
-    if (outcome == NotFound)
-        return true;
-    const std::string_view a = FRight.Item(rightIndex);
-    const std::string_view b = FLeft.Item(outcome & ~Taken);
-    if (a.size() != b.size())
-        return false;
-    // The texts' own ends let the last bytes of an item be read as one word.
-    return FFold ? EqualItems<true>(a.data(), FRight.Data() + FRight.Text().size(), b.data(),
-                                    FLeft.Data() + FLeft.Text().size(), a.size())
-                 : a == b;
+        SolveAll<false>(FLeft, FRight, FHashBits, FOutcomes.data());
+    const unsigned threads = ThreadsFor(FRight.Count());
+    std::vector<std::size_t> bounds(threads, 0);
+    OnThreads(threads, [&](unsigned t) {
+        const auto [from, to] = ShareOf(FRight.Count(), t, threads);
+        for (std::size_t j = from; j < to; ++j)
+            if (FOutcomes[j] < Taken)
+                bounds[t] += FRight.NextStart(j) - FRight.Start(j) + 2;
+    });
+    for (const std::size_t bound : bounds)
+        FLogBound += bound;
 }
 
 void TDuplicateSearch::Advance(std::size_t count) {
     const std::size_t total = RightCount();
     const std::size_t end = total - FRightDone < count ? total : FRightDone + count;
     for (std::size_t j = FRightDone; j < end; ++j) {
-        // The left item of a later step, also one of the next call: first where it starts and
-        // its bit, then its text.
-        if (j + 2 * StepsAhead < total && FOutcomes[j + 2 * StepsAhead] != NotFound) {
-            const std::uint32_t index = FOutcomes[j + 2 * StepsAhead] & ~Taken;
-            FLeft.PrefetchStart(index);
-            __builtin_prefetch(&FDeleted[index / 64], 1);
-        }
-        if (j + StepsAhead < total && FOutcomes[j + StepsAhead] != NotFound)
-            __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + StepsAhead] & ~Taken));
-        // Two different texts that share a hash would have given an answer that their texts
-        // deny: the whole answer is then worked out again from the texts.
-        if (!FTextsCompared && !Holds(j, FOutcomes[j]))
-            Solve(true);
-        const std::uint32_t outcome = FOutcomes[j];
-        if (outcome >= Taken)
+        if (FOutcomes[j] >= Taken)
             continue;
-        // Logged before anything changes, so a failure leaves the state consistent.
-        const std::string_view item = FLeft.Item(outcome);
-        if (!item.empty()) {
-            FLog.append(item);
-            FLog.append("\r\n", 2);
-            ++FRemovedCount;
-        }
-        FDeleted[outcome / 64] |= std::uint64_t{1} << (outcome % 64);
         ++FDeletedCount;
+        // Equal items are equally long, so the right item tells whether the left one is empty.
+        if (FRight.NextStart(j) - FRight.Start(j) > 2 || !FRight.Item(j).empty())
+            ++FRemovedCount;
     }
     FRightDone = end;
 }
 
+std::vector<std::uint64_t> TDuplicateSearch::DeletedLeftBits() const {
+    std::vector<std::uint64_t> bits((FLeft.Count() + 63) / 64, 0);
+    for (std::size_t j = 0; j < FRightDone; ++j)
+        if (const std::uint32_t outcome = FOutcomes[j]; outcome < Taken)
+            bits[outcome / 64] |= std::uint64_t{1} << (outcome % 64);
+    return bits;
+}
+
 std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems() const {
+    const std::vector<std::uint64_t> bits = DeletedLeftBits();
     std::vector<std::uint32_t> deleted;
     deleted.reserve(FDeletedCount);
-    for (std::size_t word = 0; word < FDeleted.size(); ++word)
-        for (std::uint64_t bits = FDeleted[word]; bits != 0; bits &= bits - 1)
-            deleted.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(bits)));
+    for (std::size_t word = 0; word < bits.size(); ++word)
+        for (std::uint64_t set = bits[word]; set != 0; set &= set - 1)
+            deleted.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(set)));
     return deleted;
 }
 
 std::string TDuplicateSearch::RemainingLeft() const {
+    const std::vector<std::uint64_t> bits = DeletedLeftBits();
     const std::size_t count = FLeft.Count();
-    const auto deleted = [this](std::size_t i) { return (FDeleted[i / 64] >> (i % 64)) & 1; };
+    const auto deleted = [&bits](std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1; };
     std::size_t size = 0;
     for (std::size_t i = 0; i < count; ++i)
         if (!deleted(i))
@@ -371,14 +460,65 @@ std::string TDuplicateSearch::RemainingLeft() const {
     return remaining;
 }
 
-std::string_view TDuplicateSearch::LogText() const {
-    std::string_view text = FLog;
-    if (!text.empty())
-        text.remove_suffix(2);
+// The removed items, each after a CR LF but the first line of the log. Case-sensitive, a left
+// item deleted is byte for byte its right item, which lies in order in the right list; folded,
+// the left item itself is logged, fetched ahead of its turn.
+template <bool Fold>
+void TDuplicateSearch::WriteItems(std::string &piece, bool &first,
+                                  const std::function<void(std::string_view)> &write) const {
+    const TItems &source = Fold ? FLeft : FRight;
+    const auto itemOf = [this](std::size_t j) -> std::size_t { return Fold ? FOutcomes[j] : j; };
+    for (std::size_t j = 0; j < FRightDone; ++j) {
+        if constexpr (Fold) {
+            if (j + 2 * Ahead < FRightDone && FOutcomes[j + 2 * Ahead] < Taken)
+                FLeft.PrefetchStart(FOutcomes[j + 2 * Ahead]);
+            if (j + Ahead < FRightDone && FOutcomes[j + Ahead] < Taken)
+                __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + Ahead]));
+        }
+        if (FOutcomes[j] >= Taken)
+            continue;
+        const std::string_view item = source.Item(itemOf(j));
+        if (item.empty())
+            continue;
+        if (piece.size() + item.size() + 2 > LogPiece && !piece.empty()) {
+            write(piece);
+            piece.clear();
+        }
+        if (!std::exchange(first, false))
+            piece.append("\r\n", 2);
+        piece.append(item);
+    }
+}
+
+void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)> &write) const {
+    std::string piece;
+    piece.reserve(LogPiece);
+    bool first = true;
+    if (FFold)
+        WriteItems<true>(piece, first, write);
+    else
+        WriteItems<false>(piece, first, write);
+    // The added lines are few and short: they go with the last piece.
+    std::string_view added = FAdded;
+    if (!added.empty()) {
+        added.remove_suffix(2);
+        if (!first)
+            piece.append("\r\n", 2);
+        piece.append(added);
+    }
+    if (!piece.empty())
+        write(piece);
+}
+
+std::string TDuplicateSearch::LogText() const {
+    std::string text;
+    text.reserve(LogSizeBound());
+    WriteLog([&text](std::string_view piece) { text.append(piece); });
     return text;
 }
 
 void TDuplicateSearch::AddLogLine(std::string_view line) {
-    FLog.append(line);
-    FLog.append("\r\n", 2);
+    FAdded.append(line);
+    FAdded.append("\r\n", 2);
+    ++FAddedLines;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "core/HugePages.h"
 #include "core/TextItems.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,14 +16,15 @@
 // remaining equal left item is deleted. Byte equality and folding of the bytes a-z give the same
 // answers as code-unit equality and folding on the UTF-16 form of valid text.
 //
-// The answer is worked out first, in the constructor: which left item each right item deletes.
+// The whole answer is worked out in the constructor: which left item each right item deletes.
 // Items are hashed and sorted by their hash into partitions small enough that the index of one
 // partition's left items stays in the processor's cache; equal items share a partition, so the
-// partitions are searched one by one, on several threads, by their 64-bit hashes alone. Advance
-// then takes the right items in order, deleting and logging as it goes, and compares the texts
-// of each answer it uses: should two different texts ever share a hash, the answer is worked out
-// again comparing texts throughout. A caller can show progress between steps and stop early,
-// keeping exactly what the right items before that point did.
+// partitions are searched one by one, on several threads, by 32 bits of hash each. The texts of
+// every answer are then compared while the partition is at hand: should two different texts
+// share a hash, that partition alone is searched again comparing texts throughout. Advance then
+// only takes the right items in order and counts what they delete, so that a caller can show
+// progress between steps and stop early, keeping exactly what the right items before that
+// point did; what they deleted and the log are made from the answer when asked for.
 //
 // The engine keeps views of both texts and of the breaks given: they must stay unchanged while it
 // is in use. A text is at most 4 GB, and a list holds fewer than 2^31 items (far more than the
@@ -48,11 +51,10 @@ public:
     // Number of right items processed so far.
     std::size_t RightItemsDone() const { return FRightDone; }
     std::size_t RightCount() const { return FRight.Count(); }
-    // Whether a right item already processed deleted a left item, and if not, why: no left item
-    // equals it, or every equal one was taken by right items before it.
+    // Whether a right item deletes a left item, and if not, why: no left item equals it, or
+    // every equal one was taken by right items before it. Known from the start, before the
+    // item's turn comes.
     bool Deleted(std::size_t rightIndex) const { return FOutcomes[rightIndex] < Taken; }
-    // NoEqualItem is known before the item's turn comes too (not while Advance runs): comparing
-    // texts can deny an equality that hashes gave, never make one.
     TMiss Miss(std::size_t rightIndex) const {
         return FOutcomes[rightIndex] == NotFound ? TMiss::NoEqualItem : TMiss::EqualItemsTaken;
     }
@@ -75,12 +77,18 @@ public:
     // without a line break leaves the break before it.
     std::string RemainingLeft() const;
     // The left items deleted so far, in ascending order: deleting them as a list deletes lines
-    // (DeleteLines) leaves RemainingLeft() of a text whose line breaks are all CR LF.
+    // (TTextBuffer::DeleteLines) leaves RemainingLeft() of a text whose line breaks are all CR LF.
     std::vector<std::uint32_t> DeletedLeftItems() const;
+
     // The run's log: the deleted non-empty items in the order of deletion, then the lines given
-    // to AddLogLine; CR LF between the lines.
-    std::string_view LogText() const;
-    bool HasLogLines() const { return !FLog.empty(); }
+    // to AddLogLine; CR LF between the lines. WriteLog hands it over in pieces of about a
+    // megabyte, made as they are written, so that a long log needs no copy of its own.
+    bool HasLogLines() const { return FRemovedCount + FAddedLines > 0; }
+    // At least the bytes of the log, for the whole run: known from the start, so that room for
+    // it can be made before the run.
+    std::size_t LogSizeBound() const { return FLogBound + FAdded.size(); }
+    void WriteLog(const std::function<void(std::string_view piece)> &write) const;
+    std::string LogText() const;
     // Appends a line after the deleted items, so that the log reaches the list in one insertion.
     void AddLogLine(std::string_view line);
 
@@ -91,22 +99,25 @@ private:
     static constexpr std::uint32_t NotFound = 0xFFFFFFFFU;
 
     void Start();
-    // Works out every outcome, from hashes alone or comparing texts as well.
-    void Solve(bool compareTexts);
-    // Whether outcome, worked out from hashes, holds for the texts.
-    bool Holds(std::size_t rightIndex, std::uint32_t outcome) const;
+    // One bit per left item (the lowest bit of word 0 for item 0), set for the items deleted so
+    // far.
+    std::vector<std::uint64_t> DeletedLeftBits() const;
+    template <bool Fold>
+    void WriteItems(std::string &piece, bool &first,
+                    const std::function<void(std::string_view)> &write) const;
 
     TTextItems FLeft;
     TTextItems FRight;
     bool FFold;
     std::uint64_t FHashBits = ~std::uint64_t{0};
-    bool FTextsCompared = false;
-    std::vector<std::uint32_t> FOutcomes;
-    // One bit per left item, set when it is deleted.
-    std::vector<std::uint64_t> FDeleted;
+    THugeVector<std::uint32_t> FOutcomes;
     std::size_t FRightDone = 0;
     std::size_t FRemovedCount = 0;
     std::size_t FDeletedCount = 0;
-    // Each line followed by CR LF.
-    std::string FLog;
+    // The bytes the right items that delete take in the right list, line breaks included, with
+    // two more an item: never less than the removed items take in the log.
+    std::size_t FLogBound = 0;
+    // The lines given to AddLogLine, each followed by CR LF.
+    std::string FAdded;
+    std::size_t FAddedLines = 0;
 };

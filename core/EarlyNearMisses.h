@@ -4,18 +4,16 @@
 #include "core/MissReport.h"
 #include "core/NearMisses.h"
 
-#include <cstdint>
 #include <vector>
 
 // The near misses of the right items that no left item equals, looked for while the search
-// still takes its items in order. Comparing texts can deny an equality that hashes gave but
-// never make one, so the hashes already tell which right items those are; and the search for
-// near misses reads only the lists. ReportMisses then looks only at the other misses: those
-// whose equal left items were taken, and any whose hashed answer the texts denied.
+// still takes its items in order: the search knows which right items those are from the start,
+// and the search for near misses reads only the lists. ReportMisses then adds the other misses:
+// those whose equal left items were taken.
 class TEarlyNearMisses final {
 public:
-    // Notes the right items that no left item equals: on the search's thread, before Advance.
-    explicit TEarlyNearMisses(const TDuplicateSearch &search);
+    explicit TEarlyNearMisses(const TDuplicateSearch &search)
+        : FSearch(search) {}
     TEarlyNearMisses(const TEarlyNearMisses &) = delete;
     TEarlyNearMisses &operator=(const TEarlyNearMisses &) = delete;
 
@@ -25,13 +23,8 @@ public:
 
 private:
     friend TMissReport ReportMisses(const TDuplicateSearch &search, const TEarlyNearMisses &early);
-    bool Noted(std::size_t rightIndex) const {
-        return (FNoted[rightIndex / 64] >> (rightIndex % 64)) & 1;
-    }
 
     const TDuplicateSearch &FSearch;
-    // One bit per right item, set when no left item equals it.
-    std::vector<std::uint64_t> FNoted;
     std::vector<TNearMiss> FNear;
 };
 
