@@ -39,11 +39,12 @@ TMissesShown ExplainMisses(const TDuplicateSearch &search, const TEarlyNearMisse
     return shown;
 }
 
-// Writes what the search has done so far: the left list in one step and the log lines in one
-// insertion, so that neither control handles millions of small edits. The left list's change is
-// worked out on another thread while the log takes its lines; the left list itself is neither
-// drawn nor read meanwhile. Work that reads the left list's text (as the search does) may go on
-// beside the log too: its future is waited for before that text changes.
+// Writes what the search has done so far: the log lines in one insertion, made as they go in,
+// and the left list's deletions in one step, in place, so that neither control handles millions
+// of small edits. What the deletion keeps for undo is copied on another thread while the log
+// takes its lines; the left list itself is neither drawn nor read meanwhile. Work that reads the
+// left list's text (as the search does) may go on beside the log too: its future is waited for
+// before that text changes.
 void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLines &log,
                  std::future<TMissesShown> *reading = nullptr) {
     std::future<TListChange> deletion;
@@ -59,7 +60,8 @@ void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLin
     };
     try {
         if (search.HasLogLines())
-            log.AddUtf8(search.LogText());
+            log.AddUtf8(search.LogSizeBound(),
+                        [&search](const auto &write) { search.WriteLog(write); });
     } catch (...) {
         changeLeft();
         throw;
@@ -115,6 +117,8 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
     const TLineList &rightLines = right.Lines();
     TDuplicateSearch search(leftLines.Utf8(), leftLines.LineBreaks(), rightLines.Utf8(),
                             rightLines.LineBreaks(), options.CaseSensitive);
+    // The log's room is made first, in the memory the search has just given back.
+    logLines.Reserve(search.LogSizeBound());
     // The near misses of the items nothing equals are looked for beside the steps, on the core
     // they leave idle.
     std::optional<TEarlyNearMisses> early;

@@ -44,6 +44,10 @@ QString TScintillaLines::Get(int index) const {
 }
 
 void TScintillaLines::AddUtf8(std::string_view text) {
+    AddUtf8(text.size(), [text](const auto &write) { write(text); });
+}
+
+void TScintillaLines::AddUtf8(std::size_t sizeBound, const TPieceWriter &writeAll) {
     const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const char last = length == 0 ? '\n'
                                   : static_cast<char>(FEditor.SendScintilla(
@@ -54,18 +58,25 @@ void TScintillaLines::AddUtf8(std::string_view text) {
             FEditor.SendScintilla(QsciScintillaBase::SCI_APPENDTEXT,
                                   static_cast<unsigned long>(bytes.size()), bytes.data());
     };
-    // Scintilla leaves no room after a large insertion, and the next one, however small, would
-    // copy the whole document to a new buffer: the room is made beforehand.
-    if (text.size() >= LargeInsertion)
-        FEditor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                              static_cast<unsigned long>(length + text.size() + text.size() / 8));
+    Reserve(sizeBound);
     Bulk([&] {
         if (!afterLineBreak)
             append("\r\n");
-        append(text);
+        writeAll(append);
         if (afterLineBreak)
             append("\r\n");
     });
+}
+
+void TScintillaLines::Reserve(std::size_t bytes) {
+    // Scintilla leaves no room after a large insertion, and the next one, however small, would
+    // copy the whole document to a new buffer: room for the lines that follow is made too. Room
+    // is zeroed when made, so it is kept small.
+    if (bytes < LargeInsertion)
+        return;
+    const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    FEditor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
+                          static_cast<unsigned long>(length + bytes + LargeInsertion));
 }
 
 std::string_view TScintillaLines::Utf8() const {

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
+#include <functional>
 #include <string_view>
 
 class QsciScintilla;
@@ -34,6 +36,12 @@ public:
     void ReplaceUtf8(std::string_view text);
     // Add() for UTF-8 text already using CR LF line breaks.
     void AddUtf8(std::string_view text);
+    // Makes room for bytes more, so that adding them later takes no new memory.
+    void Reserve(std::size_t bytes);
+    // The same for a text that writeAll hands to the function it is given in pieces, at most
+    // sizeBound bytes in all: a long text needs no copy of its own before the log takes it.
+    using TPieceWriter = std::function<void(const std::function<void(std::string_view)> &)>;
+    void AddUtf8(std::size_t sizeBound, const TPieceWriter &writeAll);
 
 private:
     int LineStart(int line) const;
