@@ -47,8 +47,8 @@ struct TRangeChange {
 struct TWholeChange {
     std::string Other;
 };
-// Lines deleted (DeleteLines): the items and their lines' bytes; LastBreakAdded when a CR LF
-// then ended the text.
+// Lines deleted (TTextBuffer::DeleteLines): the items and their lines' bytes; LastBreakAdded when a
+// CR LF then ended the text.
 struct TLineDeletion {
     std::vector<std::uint32_t> Items;
     std::string Removed;

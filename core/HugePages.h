@@ -10,6 +10,10 @@
 // tens of thousands of them, and a lookup at random a TLB miss on almost every access.
 void AdviseHugePages(const void *data, std::size_t bytes);
 
+// Gives the whole pages inside a buffer back to the system: what they held is gone, and they
+// cost memory again only once written. For the unused room of a buffer that shrank in place.
+void ReleasePages(void *data, std::size_t bytes);
+
 // Makes every allocation from 1 MB on take pages of its own, which go back to the system when it
 // is freed. A long list's texts and its history's steps come and go by tens of megabytes, the
 // steps staying: the heap would raise its own threshold past a text's size and then keep the

@@ -2,6 +2,7 @@
 
 #include "core/HugePages.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -26,48 +27,61 @@ std::string_view LineAt(std::string_view text, std::size_t offset) {
     return text.substr(offset, end - offset);
 }
 
-} // namespace
-
-std::string DeleteLines(const TTextItems &items, std::span<const std::uint32_t> deleted,
-                        std::string *removed) {
-    const std::string_view text = items.Text();
-    std::size_t removedSize = 0;
-    for (const std::uint32_t item : deleted)
-        removedSize += items.NextStart(item) - items.Start(item);
-    std::string kept = Reserved(text.size() - removedSize);
-    if (removed)
-        *removed = Reserved(removedSize);
-    // The kept lines between two deleted ones follow each other: one copy.
-    std::size_t runStart = 0;
-    for (const std::uint32_t item : deleted) {
-        const std::size_t start = items.Start(item);
-        kept.append(text, runStart, start - runStart);
-        runStart = items.NextStart(item);
-        if (removed)
-            removed->append(text, start, runStart - start);
-    }
-    kept.append(text, runStart);
-    return kept;
-}
-
-std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
-                        std::string_view removed) {
+// Calls piece(bytes) with the text InsertLines gives, part after part in order, until piece
+// returns false.
+template <typename Piece>
+void ForEachInsertedPiece(const TTextItems &kept, std::span<const std::uint32_t> deleted,
+                          std::string_view removed, Piece &&piece) {
     const std::string_view text = kept.Text();
-    std::string restored = Reserved(text.size() + removed.size());
     std::size_t keptAt = 0;
     std::size_t removedAt = 0;
     for (std::size_t k = 0; k < deleted.size(); ++k) {
         // The kept items before this line are those numbered below it, less the lines put back.
         const std::size_t keptBefore = deleted[k] - k;
         const std::size_t keptEnd = keptBefore == 0 ? 0 : kept.NextStart(keptBefore - 1);
-        restored.append(text, keptAt, keptEnd - keptAt);
-        keptAt = keptEnd;
         const std::string_view line = LineAt(removed, removedAt);
-        restored.append(line);
+        if (!piece(text.substr(keptAt, keptEnd - keptAt)) || !piece(line))
+            return;
+        keptAt = keptEnd;
         removedAt += line.size();
     }
-    restored.append(text, keptAt);
+    piece(text.substr(keptAt));
+}
+
+} // namespace
+
+std::string DeletedLines(const TTextItems &items, std::span<const std::uint32_t> deleted) {
+    std::size_t size = 0;
+    for (const std::uint32_t item : deleted)
+        size += items.NextStart(item) - items.Start(item);
+    std::string removed = Reserved(size);
+    for (const std::uint32_t item : deleted)
+        removed.append(items.Text(), items.Start(item), items.NextStart(item) - items.Start(item));
+    return removed;
+}
+
+std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
+                        std::string_view removed) {
+    std::string restored = Reserved(kept.Text().size() + removed.size());
+    ForEachInsertedPiece(kept, deleted, removed, [&restored](std::string_view piece) {
+        restored.append(piece);
+        return true;
+    });
     return restored;
+}
+
+std::string InsertedLinesRange(const TTextItems &kept, std::span<const std::uint32_t> deleted,
+                               std::string_view removed, std::size_t start, std::size_t end) {
+    std::string range;
+    std::size_t at = 0;
+    ForEachInsertedPiece(kept, deleted, removed, [&](std::string_view piece) {
+        const std::size_t from = std::clamp(start, at, at + piece.size()) - at;
+        const std::size_t to = std::clamp(end, at, at + piece.size()) - at;
+        range.append(piece.substr(from, to - from));
+        at += piece.size();
+        return at < end;
+    });
+    return range;
 }
 
 std::string JoinItemsInOrder(const TTextItems &items, std::span<const std::uint32_t> order) {

@@ -11,16 +11,20 @@
 // back from a description as small as the change: which lines went and their bytes, the order the
 // items were put in, the bytes cut from the items that lost some. A line is an item with the line
 // break after it (none after a last item without one).
+//
+// Lines are deleted in the list's own store (TTextBuffer::DeleteLines) as deleting the items one
+// by one would leave them: a deleted last item without a line break leaves the break before it.
 
-// The text without the lines of the items given (in ascending order, none twice), as deleting
-// the items one by one would leave it: a deleted last item without a line break leaves the break
-// before it. The deleted lines' bytes, one after another, go to removed when given.
-std::string DeleteLines(const TTextItems &items, std::span<const std::uint32_t> deleted,
-                        std::string *removed = nullptr);
-// The text DeleteLines took the lines from: the lines of removed put back among the kept items
-// at the numbers they had.
+// The lines of the items given (in ascending order, none twice) that a deletion takes out, with
+// their line breaks, one after another.
+std::string DeletedLines(const TTextItems &items, std::span<const std::uint32_t> deleted);
+// The text the lines were deleted from: the lines of removed put back among the kept items at
+// the numbers they had.
 std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
                         std::string_view removed);
+// The bytes from start to end of the text InsertLines would give, put together without the rest.
+std::string InsertedLinesRange(const TTextItems &kept, std::span<const std::uint32_t> deleted,
+                               std::string_view removed, std::size_t start, std::size_t end);
 
 // The items in the order given (the item order[k] goes k-th), each followed by CR LF.
 std::string JoinItemsInOrder(const TTextItems &items, std::span<const std::uint32_t> order);

@@ -61,7 +61,7 @@ std::vector<TItemCut> TrimCuts(const TTextItems &items, const TProgressTick &tic
 // The text without them; every line break stays as it stands.
 std::string TrimItems(std::string_view text, const TProgressTick &tick = {});
 
-// Items to delete as the line list deletes them (DeleteLines), in ascending order:
+// Items to delete as the line list deletes them (TTextBuffer::DeleteLines), in ascending order:
 
 // the empty items;
 std::vector<std::uint32_t> EmptyItems(const TTextItems &items, const TProgressTick &tick = {});

@@ -146,7 +146,7 @@ void TListDocument::ReplaceRange(std::size_t start, std::size_t end, std::string
         change.MarksAfter = MarksOnLines(FMarks, FText.LineOf(change.Position),
                                          FText.LineOf(change.Position + change.Inserted.size()));
         FHistory.Joined(FSelection, FText.Size());
-        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, removed},
+        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, removed, {}},
                 wasModified);
     } else {
         TStep step;
@@ -162,7 +162,7 @@ void TListDocument::ReplaceRange(std::size_t start, std::size_t end, std::string
         FHistory.Add(std::move(step), FText.Size());
         // The history keeps the last step whatever its limit: the bytes removed are there.
         const std::string_view kept = std::get<TRangeChange>(FHistory.NextUndo().Change).Removed;
-        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, kept},
+        Changed({false, start, end - start, bytes.size(), first, oldLast, newLast, kept, {}},
                 wasModified);
     }
 }
@@ -246,13 +246,56 @@ TListChange TListDocument::Prepared(std::string text, TChange change, bool chang
 TListChange TListDocument::Deletion(std::vector<std::uint32_t> items, bool endInLineBreak) const {
     const TTextItems text(FText.Text(), FText.LineBreaks());
     TLineDeletion deletion;
-    std::string kept = DeleteLines(text, items, &deletion.Removed);
-    deletion.LastBreakAdded = endInLineBreak && !kept.empty() && kept.back() != '\n';
-    if (deletion.LastBreakAdded)
-        kept += "\r\n";
+    deletion.Removed = DeletedLines(text, items);
+    // Only a kept last item can lack a line break once the others are gone.
+    const bool lastKept = items.empty() || items.back() + std::size_t{1} != text.Count();
+    deletion.LastBreakAdded =
+        endInLineBreak && lastKept && !text.Text().empty() && text.Text().back() != '\n';
     const bool changes = !items.empty() || deletion.LastBreakAdded;
     deletion.Items = std::move(items);
-    return Prepared(std::move(kept), std::move(deletion), changes);
+    return Prepared({}, std::move(deletion), changes);
+}
+
+void TListDocument::ApplyDeletion(TLineDeletion deletion) {
+    const std::size_t size = FText.Size();
+    CheckCapacity(std::uint64_t{size} - deletion.Removed.size() +
+                  (deletion.LastBreakAdded ? 2 : 0));
+    const bool wasModified = Modified();
+    TStep step;
+    step.Before = FSelection;
+    DeleteInPlace(deletion);
+    step.Change = std::move(deletion);
+    FSelection = step.After;
+    ClearMarks();
+    step.MarksGeneration = FMarksGeneration;
+    FHistory.Add(std::move(step), FText.Size());
+    ChangedByDeletion(std::get<TLineDeletion>(FHistory.NextUndo().Change), size, wasModified);
+}
+
+void TListDocument::DeleteInPlace(const TLineDeletion &deletion) {
+    FText.DeleteLines(deletion.Items);
+    if (deletion.LastBreakAdded)
+        FText.Replace(FText.Size(), FText.Size(), "\r\n");
+}
+
+void TListDocument::ChangedByDeletion(const TLineDeletion &deletion, std::size_t oldLength,
+                                      bool wasModified) {
+    TTextChange change;
+    change.Whole = true;
+    change.OldLength = oldLength;
+    change.NewLength = FText.Size();
+    change.RemovedRange = [this, &deletion](std::size_t start, std::size_t end) {
+        std::string_view text = FText.Text();
+        std::span<const std::uint32_t> breaks = FText.LineBreaks();
+        // The CR LF the deletion added was no line of the text.
+        if (deletion.LastBreakAdded) {
+            text.remove_suffix(2);
+            breaks = breaks.first(breaks.size() - 1);
+        }
+        return InsertedLinesRange(TTextItems(text, breaks), deletion.Items, deletion.Removed, start,
+                                  end);
+    };
+    Changed(change, wasModified);
 }
 
 TListChange TListDocument::Reordering(std::vector<std::uint32_t> order) const {
@@ -277,6 +320,10 @@ void TListDocument::Apply(TListChange change) {
         throw std::logic_error("A change of a list applied to another text than its own.");
     if (!change.FChangesText)
         return;
+    if (auto *deletion = std::get_if<TLineDeletion>(&change.FChange)) {
+        ApplyDeletion(std::move(*deletion));
+        return;
+    }
     CheckCapacity(change.FText.size());
     TStep step;
     step.Change = std::move(change.FChange);
@@ -328,20 +375,16 @@ void TListDocument::UndoRange(TStep &step, bool undo) {
         FHistory.Undone();
     else
         FHistory.Redone();
-    Changed({false, position, now.size(), then.size(), first, oldLast, newLast, now}, wasModified);
+    Changed({false, position, now.size(), then.size(), first, oldLast, newLast, now, {}},
+            wasModified);
 }
 
 std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
     std::string_view text = FText.Text();
     std::span<const std::uint32_t> breaks = FText.LineBreaks();
     if (auto *deletion = std::get_if<TLineDeletion>(&change)) {
-        if (!undo) {
-            std::string kept = DeleteLines(TTextItems(text, breaks), deletion->Items);
-            if (deletion->LastBreakAdded)
-                kept += "\r\n";
-            return kept;
-        }
-        // The CR LF the deletion added was no line of the text.
+        // Only undone here: done again in place. The CR LF the deletion added was no line of
+        // the text.
         if (deletion->LastBreakAdded) {
             text.remove_suffix(2);
             breaks = breaks.first(breaks.size() - 1);
@@ -358,6 +401,17 @@ std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
 
 void TListDocument::SwapWhole(TStep &step, bool undo) {
     const bool wasModified = Modified();
+    if (const auto *deletion = std::get_if<TLineDeletion>(&step.Change); deletion && !undo) {
+        const std::size_t size = FText.Size();
+        CheckCapacity(std::uint64_t{size} - deletion->Removed.size() +
+                      (deletion->LastBreakAdded ? 2 : 0));
+        DeleteInPlace(*deletion);
+        FSelection = step.After;
+        ClearMarks();
+        FHistory.Redone();
+        ChangedByDeletion(*deletion, size, wasModified);
+        return;
+    }
     // The text the step takes away: a whole change keeps it, a command's goes once the views
     // have been told.
     std::string old;

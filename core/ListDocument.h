@@ -15,9 +15,9 @@
 
 // What a change did to the text of a document, for the views that follow it: the bytes from
 // Position on, OldLength of them before and NewLength after, which took the lines FirstLine to
-// OldLastLine before and take FirstLine to NewLastLine after. Removed holds the bytes it took
-// out, valid during the call only (a screen reader is told them). A change of the whole text
-// (Whole) has Position 0, the whole text before in Removed and the whole text after NewLength
+// OldLastLine before and take FirstLine to NewLastLine after. The bytes it took out are valid
+// during the call only (a screen reader is told them). A change of the whole text (Whole) has
+// Position 0, the whole text before as the bytes taken out and the whole text after NewLength
 // long; its lines are not told.
 struct TTextChange {
     bool Whole = false;
@@ -27,7 +27,19 @@ struct TTextChange {
     int FirstLine = 0;
     int OldLastLine = 0;
     int NewLastLine = 0;
+    // The bytes taken out; empty for a deletion of items made in place, which keeps no copy of
+    // the text before it and puts parts of it together again through RemovedRange instead.
     std::string_view Removed;
+    std::function<std::string(std::size_t start, std::size_t end)> RemovedRange;
+
+    // The bytes from start to end of those the change took out.
+    std::string RemovedBytes(std::size_t start, std::size_t end) const {
+        if (RemovedRange)
+            return RemovedRange(start, end);
+        end = std::min(end, Removed.size());
+        start = std::min(start, end);
+        return std::string(Removed.substr(start, end - start));
+    }
 };
 
 // How an edit of a range places the selection afterwards and joins the history.
@@ -113,7 +125,9 @@ public:
     // Whole-list changes of the present text, which they only read: each can be worked out on
     // another thread while this one does not change the document, then applied here.
     // The text without the items given (ascending); each kept item followed by CR LF when
-    // endInLineBreak, else every line break as it stands (DeleteLines).
+    // endInLineBreak, else every line break as it stands (TTextBuffer::DeleteLines). Only the
+    // deleted lines are copied, for undo: the items are deleted in place when the change is
+    // applied.
     TListChange Deletion(std::vector<std::uint32_t> items, bool endInLineBreak) const;
     // The items in an order (JoinItemsInOrder).
     TListChange Reordering(std::vector<std::uint32_t> order) const;
@@ -169,6 +183,12 @@ private:
     std::string Exchanged(std::string text,
                           std::optional<THugeVector<std::uint32_t>> lineBreaks = std::nullopt);
     void ChangedWhole(std::string_view removed, bool wasModified);
+    void ApplyDeletion(TLineDeletion deletion);
+    // Deletes a deletion step's items in place, with the CR LF it adds after the last item.
+    void DeleteInPlace(const TLineDeletion &deletion);
+    // Tells the views of a deletion made in place on a text oldLength long: the text before it
+    // is put together again from the step when a view asks for part of it.
+    void ChangedByDeletion(const TLineDeletion &deletion, std::size_t oldLength, bool wasModified);
     // Takes a step back (undo) or puts it back again.
     void Walk(TStep &step, bool undo);
     void UndoRange(TStep &step, bool undo);

@@ -183,6 +183,54 @@ void TTextBuffer::Replace(std::size_t start, std::size_t end, std::string_view t
     DropUnitsFrom(line);
 }
 
+void TTextBuffer::DeleteLines(std::span<const std::uint32_t> lines) {
+    if (lines.empty())
+        return;
+    MoveGap(Size());
+    MoveStartGap(StartCount());
+    char *const bytes = FBytes.data();
+    std::uint32_t *const starts = FStarts.data();
+    const std::size_t size = Size();
+    const std::size_t startCount = StartCount();
+    // Each line with its break; the last line has none.
+    const auto lineStart = [starts](std::size_t line) -> std::size_t {
+        return line == 0 ? 0 : starts[line - 1];
+    };
+    const auto nextStart = [=](std::size_t line) -> std::size_t {
+        return line < startCount ? starts[line] : size;
+    };
+    // Everything is written at or below where it is read, so a line's start is still in place
+    // when its turn comes.
+    std::size_t readByte = 0;
+    std::size_t writeByte = 0;
+    std::size_t readStart = 0;
+    std::size_t writeStart = 0;
+    std::size_t shift = 0;
+    const auto keep = [&](std::size_t byteEnd, std::size_t startEnd) {
+        std::memmove(bytes + writeByte, bytes + readByte, byteEnd - readByte);
+        writeByte += byteEnd - readByte;
+        for (; readStart < startEnd; ++readStart)
+            starts[writeStart++] = static_cast<std::uint32_t>(starts[readStart] - shift);
+    };
+    for (const std::uint32_t line : lines) {
+        const std::size_t start = lineStart(line);
+        const std::size_t next = nextStart(line);
+        keep(start, line);
+        shift += next - start;
+        readByte = next;
+        // The start after the line's break goes with it.
+        readStart = std::min<std::size_t>(line + 1, startCount);
+    }
+    keep(size, startCount);
+    FGapStart = writeByte;
+    FGapLength = FBytes.size() - writeByte;
+    FStartGap = writeStart;
+    FStartGapLength = FStarts.size() - writeStart;
+    ReleasePages(bytes + FGapStart, FGapLength);
+    ReleasePages(starts + FStartGap, FStartGapLength * sizeof(std::uint32_t));
+    DropUnitsFrom(static_cast<int>(lines.front()));
+}
+
 void TTextBuffer::Assign(std::string text) {
     const std::size_t breaks = CountLineFeeds(text);
     TakeText(std::move(text), breaks);

@@ -2,12 +2,14 @@
 
 #include "core/ByteView.h"
 #include "core/Exception.h"
+#include "core/TextBuffer.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <initializer_list>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -49,6 +51,13 @@ inline QByteArray Bytes(std::string_view bytes) {
 
 // Whether position of UTF-8 text with CR LF line breaks starts a character: neither inside a CR LF
 // pair nor inside a sequence of several bytes.
+// The text without the lines given (ascending), as a list's text store deletes them in place.
+inline std::string WithoutLines(std::string_view text, std::span<const std::uint32_t> lines) {
+    TTextBuffer buffer{std::string(text)};
+    buffer.DeleteLines(lines);
+    return std::string(buffer.Text());
+}
+
 inline bool IsCharacterStart(const std::string &text, std::size_t position) {
     if (position == 0 || position >= text.size())
         return true;

@@ -14,8 +14,10 @@
 
 namespace {
 
-// The most text one event carries either way.
+// The most text one event carries either way, and the bytes that surely hold so much of it: a
+// UTF-16 unit takes at most three bytes of UTF-8, and every other byte is a unit of its own.
 constexpr qsizetype EventTextLimit = 1 << 20;
+constexpr std::size_t EventBytesLimit = 3 * EventTextLimit;
 
 int Clamped(std::int64_t offset) {
     return static_cast<int>(std::clamp<std::int64_t>(offset, 0, INT_MAX));
@@ -52,7 +54,8 @@ private:
         if (!QAccessible::isActive())
             return;
         const int position = Clamped(AccessibleOffsetOf(text, change.Position));
-        const QString removed = AccessibleText(change.Removed, EventTextLimit);
+        const QString removed =
+            AccessibleText(change.RemovedBytes(0, EventBytesLimit), EventTextLimit);
         const QString added = AccessibleText(text, change.Position, insertedEnd, EventTextLimit);
         if (removed.isEmpty() && added.isEmpty())
             return;

@@ -47,13 +47,13 @@ void TOfferedText::Follow(const TPlainTextBox::TTextChange &change) {
     if (FKept)
         return;
     const TTextBuffer &text = FBox->Buffer();
-    const std::size_t removedEnd = change.Position + change.Removed.size();
+    const std::size_t removedEnd = change.Position + change.OldLength;
     // Edits after the text or before it leave it as it was, if moved.
     if (change.Position >= FEnd)
         return;
     if (removedEnd <= FStart) {
         const std::size_t length = FEnd - FStart;
-        FStart = FStart - change.Removed.size() + change.NewLength;
+        FStart = FStart - change.OldLength + change.NewLength;
         FEnd = FStart + length;
         return;
     }
@@ -64,7 +64,7 @@ void TOfferedText::Follow(const TPlainTextBox::TTextChange &change) {
         kept += text.View(FStart, change.Position);
     const std::size_t from = std::max(FStart, change.Position) - change.Position;
     const std::size_t to = std::min(FEnd, removedEnd) - change.Position;
-    kept += change.Removed.substr(from, to - from);
+    kept += change.RemovedBytes(from, to);
     if (FEnd > removedEnd) {
         const std::size_t after = change.Position + change.NewLength;
         kept += text.View(after, after + (FEnd - removedEnd));

@@ -61,8 +61,8 @@ void tst_LineEdits::deleteLines() {
     QFETCH(TIndexes, deleted);
     QFETCH(QByteArray, kept);
     QFETCH(QByteArray, removed);
-    std::string removedBytes;
-    const std::string keptBytes = DeleteLines(TTextItems(View(text)), deleted, &removedBytes);
+    const std::string removedBytes = DeletedLines(TTextItems(View(text)), deleted);
+    const std::string keptBytes = WithoutLines(View(text), deleted);
     QCOMPARE(Bytes(keptBytes), kept);
     QCOMPARE(Bytes(removedBytes), removed);
     QCOMPARE(Bytes(InsertLines(TTextItems(keptBytes), deleted, removedBytes)), text);
@@ -114,8 +114,8 @@ void tst_LineEdits::randomListsComeBackByteForByte() {
             lines.emplace_back(text.substr(items.Start(i), items.NextStart(i) - items.Start(i)));
 
         const TIndexes deleted = RandomSubset(rng, items.Count());
-        std::string removed;
-        const std::string kept = DeleteLines(items, deleted, &removed);
+        const std::string removed = DeletedLines(items, deleted);
+        const std::string kept = WithoutLines(text, deleted);
         std::string expected;
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (!std::binary_search(deleted.begin(), deleted.end(), std::uint32_t(i)))

@@ -81,8 +81,17 @@ template <typename Find> std::optional<QByteArray> Deleting(const QByteArray &te
     const std::vector<std::uint32_t> deleted = find(items);
     if (deleted.empty())
         return std::nullopt;
-    const std::string kept = DeleteLines(items, deleted);
-    return QByteArray(kept.data(), qsizetype(kept.size()));
+    // Each kept item with the line break after it, whatever the break.
+    QByteArray kept;
+    auto next = deleted.begin();
+    for (std::size_t i = 0; i < items.Count(); ++i) {
+        if (next != deleted.end() && *next == i)
+            ++next;
+        else
+            kept += QByteArray(items.Data() + items.Start(i),
+                               qsizetype(items.NextStart(i) - items.Start(i)));
+    }
+    return kept;
 }
 
 QStringList SplitCrlf(const QByteArray &text) {

@@ -768,8 +768,9 @@ void tst_ListDocument::randomHistoriesAgainstAModel() {
     std::string shown;
     bool toldRight = true;
     document.OnTextChange = [&](const TTextChange &change) {
-        toldRight = toldRight && change.Removed.size() == change.OldLength &&
-                    shown.compare(change.Position, change.OldLength, change.Removed) == 0 &&
+        toldRight = toldRight &&
+                    shown.compare(change.Position, change.OldLength,
+                                  change.RemovedBytes(0, change.OldLength)) == 0 &&
                     (!change.Whole || change.OldLength == shown.size());
         shown.replace(change.Position, change.OldLength,
                       TextOf(document).substr(change.Position, change.NewLength));

@@ -114,14 +114,34 @@ void tst_TextBuffer::lineOf() {
     QCOMPARE(buffer.LineOf(std::size_t(position)), line);
 }
 
-// Edits at random places, of random sizes, against a plain string: the bytes and every line
-// start agree after each one, and line lookups agree at random positions.
+// Edits at random places, of random sizes, and now and then lines deleted at random, against a
+// plain string: the bytes and every line start agree after each one, and line lookups and
+// UTF-16 positions agree at random positions.
 void tst_TextBuffer::randomEditsKeepBytesAndLines() {
     for (unsigned seed = 1; seed <= 60; ++seed) {
         std::mt19937 rng(seed);
         std::string model = RandomText(rng, 40);
         TTextBuffer buffer(model);
         for (int edit = 0; edit < 120; ++edit) {
+            if (rng() % 8 == 0) {
+                const std::vector<std::size_t> starts = LineStartsOf(model);
+                std::vector<std::uint32_t> lines;
+                std::string kept;
+                for (std::size_t line = 0; line < starts.size(); ++line) {
+                    const std::size_t next =
+                        line + 1 < starts.size() ? starts[line + 1] : model.size();
+                    if (rng() % 3 == 0)
+                        lines.push_back(std::uint32_t(line));
+                    else
+                        kept += model.substr(starts[line], next - starts[line]);
+                }
+                model = kept;
+                buffer.DeleteLines(lines);
+                CompareWithModel(buffer, model);
+                const std::size_t probe = RandomBoundary(rng, model);
+                QCOMPARE(buffer.UnitsAt(probe), UnitsBefore(model, probe));
+                continue;
+            }
             std::size_t start = RandomBoundary(rng, model);
             std::size_t end = RandomBoundary(rng, model);
             if (start > end)
