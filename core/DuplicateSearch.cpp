@@ -1,5 +1,6 @@
 #include "core/DuplicateSearch.h"
 
+#include "core/BitWords.h"
 #include "core/ByteFold.h"
 #include "core/HugePages.h"
 #include "core/WorkThreads.h"
@@ -9,6 +10,7 @@
 #include <bit>
 #include <functional>
 #include <memory>
+#include <span>
 #include <stdexcept>
 #include <utility>
 
@@ -73,20 +75,20 @@ std::uint64_t HashOf(const TItems &items, std::size_t i, std::uint64_t hashBits)
            hashBits;
 }
 
-// Whether two items are equal as the search compares them, the lines they lie on compared first:
-// in a list whose line breaks are all alike, equal items are equal lines, which need no look for
-// where each item ends. Items equal with a-z folded are most often equal byte for byte, which
-// costs less to tell.
-template <bool Fold>
-bool SameLines(const TItems &a, std::size_t i, const TItems &b, std::size_t k) {
+// Whether two lines, items with their line breaks, are equal byte for byte: in a list whose line
+// breaks are all alike, equal items are equal lines, which need no look for where each item ends.
+bool SameLineBytes(const TItems &a, std::size_t i, const TItems &b, std::size_t k) {
     const std::size_t start = a.Start(i);
     const std::size_t length = a.NextStart(i) - start;
     const std::size_t otherStart = b.Start(k);
-    if (length == b.NextStart(k) - otherStart &&
-        EqualItems<false>(a.Data() + start, a.Data() + a.Text().size(), b.Data() + otherStart,
-                          b.Data() + b.Text().size(), length))
-        return true;
-    return SameItems<Fold>(a, i, b, k);
+    return length == b.NextStart(k) - otherStart &&
+           EqualItems<false>(a.Data() + start, a.Data() + a.Text().size(), b.Data() + otherStart,
+                             b.Data() + b.Text().size(), length);
+}
+
+void SetBit(std::uint64_t *bits, std::size_t index, bool set) {
+    const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+    bits[index / 64] = set ? bits[index / 64] | bit : bits[index / 64] & ~bit;
 }
 
 // The items of one side, hashed and placed in partitions by the top bits of their hashes, the
@@ -264,12 +266,13 @@ private:
 };
 
 // Whether the texts of the right items from to end agree with the answers that hashes gave
-// them, each false answer given to failed. The right items are read in order; where each left
-// item of an answer starts is fetched first, then its text, so that the round trips to memory
-// overlap.
+// them, each false answer given to failed; a right item that deletes a left item equal to it
+// byte for byte gets its bit in sameBytes set, the others theirs cleared. The right items are
+// read in order; where each left item of an answer starts is fetched first, then its text, so
+// that the round trips to memory overlap.
 template <bool Fold>
 void CheckAnswers(const TItems &left, const TItems &right, const std::uint32_t *outcomes,
-                  std::size_t from, std::size_t end,
+                  std::size_t from, std::size_t end, std::uint64_t *sameBytes,
                   const std::function<void(std::size_t)> &failed) {
     const auto answered = [&](std::size_t j) { return j < end && outcomes[j] != NotFound; };
     for (std::size_t j = from; j < end; ++j) {
@@ -277,7 +280,11 @@ void CheckAnswers(const TItems &left, const TItems &right, const std::uint32_t *
             left.PrefetchStart(outcomes[j + 2 * Ahead] & ~Exhausted);
         if (answered(j + Ahead))
             __builtin_prefetch(left.Data() + left.Start(outcomes[j + Ahead] & ~Exhausted));
-        if (answered(j) && !SameLines<Fold>(right, j, left, outcomes[j] & ~Exhausted))
+        const std::uint32_t outcome = outcomes[j];
+        // Equal items are most often equal byte for byte, which costs less to tell.
+        const bool same = answered(j) && SameLineBytes(right, j, left, outcome & ~Exhausted);
+        SetBit(sameBytes, j, same && outcome < Exhausted);
+        if (answered(j) && !same && !SameItems<Fold>(right, j, left, outcome & ~Exhausted))
             failed(j);
     }
 }
@@ -295,9 +302,11 @@ public:
 
     void Run(std::size_t partition, std::uint32_t *outcomes) {
         const std::size_t leftCount = FLefts.Gather(partition, FLeftEntries.data());
-        const std::size_t rightCount = FRights.Gather(partition, FRightEntries.data());
-        FSearch.Run(FLeftEntries.data(), leftCount, FRightEntries.data(), rightCount, outcomes);
+        FRightCount = FRights.Gather(partition, FRightEntries.data());
+        FSearch.Run(FLeftEntries.data(), leftCount, FRightEntries.data(), FRightCount, outcomes);
     }
+    // The right items of the partition searched last.
+    std::span<const TEntry> Rights() const { return {FRightEntries.data(), FRightCount}; }
 
 private:
     const TPartitioned<Fold> &FLefts;
@@ -305,11 +314,14 @@ private:
     TPartitionSearch<Fold, CompareTexts> FSearch;
     std::vector<TEntry> FLeftEntries;
     std::vector<TEntry> FRightEntries;
+    std::size_t FRightCount = 0;
 };
 
+// Works out the outcome of every right item, and which delete a left item equal byte for byte
+// (sameBytes, a bit a right item).
 template <bool Fold>
 void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
-              std::uint32_t *outcomes) {
+              std::uint32_t *outcomes, std::uint64_t *sameBytes) {
     unsigned bits = 0;
     while ((left.Count() >> bits) > PartitionItems && bits < 20)
         ++bits;
@@ -327,10 +339,13 @@ void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
     // partition they lie in is searched again, comparing texts throughout.
     std::vector<std::vector<std::size_t>> failed(threads);
     OnThreads(threads, [&](unsigned t) {
-        const auto [from, to] = ShareOf(right.Count(), t, threads);
-        CheckAnswers<Fold>(left, right, outcomes, from, to, [&](std::size_t j) {
-            failed[t].push_back(rights.PartitionOf(HashOf<Fold>(right, j, hashBits)));
-        });
+        // Whole words of bits a thread, which no other writes.
+        const auto [from, to] = ShareOf((right.Count() + 63) / 64, t, threads);
+        CheckAnswers<Fold>(left, right, outcomes, from * 64, std::min(to * 64, right.Count()),
+                           sameBytes, [&](std::size_t j) {
+                               failed[t].push_back(
+                                   rights.PartitionOf(HashOf<Fold>(right, j, hashBits)));
+                           });
     });
     std::vector<std::size_t> redo;
     for (const std::vector<std::size_t> &partitions : failed)
@@ -340,8 +355,28 @@ void SolveAll(const TItems &left, const TItems &right, std::uint64_t hashBits,
     if (redo.empty())
         return;
     TPartitionsSearch<Fold, true> search(left, right, lefts, rights, largest);
-    for (const std::size_t p : redo)
+    for (const std::size_t p : redo) {
         search.Run(p, outcomes);
+        for (const TEntry &entry : search.Rights()) {
+            const std::uint32_t outcome = outcomes[entry.Index];
+            SetBit(sameBytes, entry.Index,
+                   outcome < Exhausted && SameLineBytes(right, entry.Index, left, outcome));
+        }
+    }
+}
+
+// The bits set in bits from from to end.
+std::size_t CountBits(const std::vector<std::uint64_t> &bits, std::size_t from, std::size_t end) {
+    std::size_t count = 0;
+    for (std::size_t word = from / 64; word * 64 < end; ++word) {
+        std::uint64_t set = bits[word];
+        if (word == from / 64)
+            set &= ~std::uint64_t{0} << (from % 64);
+        if (word == (end - 1) / 64 && end % 64 != 0)
+            set &= ~(~std::uint64_t{0} << (end % 64));
+        count += static_cast<std::size_t>(std::popcount(set));
+    }
+    return count;
 }
 
 } // namespace
@@ -368,17 +403,36 @@ void TDuplicateSearch::Start() {
     if (FLeft.Count() > MaxItems || FRight.Count() > MaxItems)
         throw std::length_error("The list is too long to search.");
     FOutcomes.resize(FRight.Count());
+    FSameBytes.resize((FRight.Count() + 63) / 64);
     if (FFold)
-        SolveAll<true>(FLeft, FRight, FHashBits, FOutcomes.data());
+        SolveAll<true>(FLeft, FRight, FHashBits, FOutcomes.data(), FSameBytes.data());
     else
-        SolveAll<false>(FLeft, FRight, FHashBits, FOutcomes.data());
+        SolveAll<false>(FLeft, FRight, FHashBits, FOutcomes.data(), FSameBytes.data());
+    // What each right item does, as bits that the steps count and the log reads.
+    const std::size_t words = (FRight.Count() + 63) / 64;
+    FDeletes.resize(words);
+    FRemoves.resize(words);
     const unsigned threads = ThreadsFor(FRight.Count());
     std::vector<std::size_t> bounds(threads, 0);
     OnThreads(threads, [&](unsigned t) {
-        const auto [from, to] = ShareOf(FRight.Count(), t, threads);
-        for (std::size_t j = from; j < to; ++j)
-            if (FOutcomes[j] < Taken)
-                bounds[t] += FRight.NextStart(j) - FRight.Start(j) + 2;
+        const auto [from, to] = ShareOf(words, t, threads);
+        for (std::size_t word = from; word < to; ++word) {
+            std::uint64_t deletes = 0;
+            std::uint64_t removes = 0;
+            for (std::size_t j = word * 64; j < std::min(word * 64 + 64, FRight.Count()); ++j) {
+                if (FOutcomes[j] >= Taken)
+                    continue;
+                const std::size_t span = FRight.NextStart(j) - FRight.Start(j);
+                deletes |= std::uint64_t{1} << (j % 64);
+                // Equal items are equally long: the right item tells whether the left one is
+                // empty.
+                if (span > 2 || !FRight.Item(j).empty())
+                    removes |= std::uint64_t{1} << (j % 64);
+                bounds[t] += span + 2;
+            }
+            FDeletes[word] = deletes;
+            FRemoves[word] = removes;
+        }
     });
     for (const std::size_t bound : bounds)
         FLogBound += bound;
@@ -387,13 +441,9 @@ void TDuplicateSearch::Start() {
 void TDuplicateSearch::Advance(std::size_t count) {
     const std::size_t total = RightCount();
     const std::size_t end = total - FRightDone < count ? total : FRightDone + count;
-    for (std::size_t j = FRightDone; j < end; ++j) {
-        if (FOutcomes[j] >= Taken)
-            continue;
-        ++FDeletedCount;
-        // Equal items are equally long, so the right item tells whether the left one is empty.
-        if (FRight.NextStart(j) - FRight.Start(j) > 2 || !FRight.Item(j).empty())
-            ++FRemovedCount;
+    if (end > FRightDone) {
+        FDeletedCount += CountBits(FDeletes, FRightDone, end);
+        FRemovedCount += CountBits(FRemoves, FRightDone, end);
     }
     FRightDone = end;
 }
@@ -460,54 +510,80 @@ std::string TDuplicateSearch::RemainingLeft() const {
     return remaining;
 }
 
-// The removed items, each after a CR LF but the first line of the log. Case-sensitive, a left
-// item deleted is byte for byte its right item, which lies in order in the right list; folded,
-// the left item itself is logged, fetched ahead of its turn.
-template <bool Fold>
-void TDuplicateSearch::WriteItems(std::string &piece, bool &first,
-                                  const std::function<void(std::string_view)> &write) const {
-    const TItems &source = Fold ? FLeft : FRight;
-    const auto itemOf = [this](std::size_t j) -> std::size_t { return Fold ? FOutcomes[j] : j; };
-    for (std::size_t j = 0; j < FRightDone; ++j) {
-        if constexpr (Fold) {
-            if (j + 2 * Ahead < FRightDone && FOutcomes[j + 2 * Ahead] < Taken)
-                FLeft.PrefetchStart(FOutcomes[j + 2 * Ahead]);
-            if (j + Ahead < FRightDone && FOutcomes[j + Ahead] < Taken)
-                __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j + Ahead]));
-        }
-        if (FOutcomes[j] >= Taken)
-            continue;
-        const std::string_view item = source.Item(itemOf(j));
-        if (item.empty())
-            continue;
-        if (piece.size() + item.size() + 2 > LogPiece && !piece.empty()) {
-            write(piece);
-            piece.clear();
-        }
-        if (!std::exchange(first, false))
-            piece.append("\r\n", 2);
-        piece.append(item);
-    }
-}
+namespace {
 
-void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)> &write) const {
-    std::string piece;
-    piece.reserve(LogPiece);
-    bool first = true;
-    if (FFold)
-        WriteItems<true>(piece, first, write);
-    else
-        WriteItems<false>(piece, first, write);
-    // The added lines are few and short: they go with the last piece.
-    std::string_view added = FAdded;
-    if (!added.empty()) {
-        added.remove_suffix(2);
-        if (!first)
-            piece.append("\r\n", 2);
-        piece.append(added);
+// Lines handed over in pieces of about LogPiece bytes, each line followed by CR LF but the last:
+// the last two bytes written are held back until more come.
+class TLogPieces final {
+public:
+    explicit TLogPieces(const std::function<void(std::string_view)> &write)
+        : FWrite(write) {
+        FPiece.reserve(LogPiece + 2);
     }
-    if (!piece.empty())
-        write(piece);
+
+    // Bytes of whole lines, each with its CR LF.
+    void Add(std::string_view lines) {
+        if (FPiece.size() + lines.size() > LogPiece && FPiece.size() > 2) {
+            FWrite(std::string_view(FPiece).substr(0, FPiece.size() - 2));
+            FPiece.erase(0, FPiece.size() - 2);
+        }
+        FPiece.append(lines);
+    }
+    void AddLine(std::string_view line) {
+        Add(line);
+        FPiece.append("\r\n", 2);
+    }
+    // Writes what is left but the last line's CR LF.
+    void Finish() {
+        if (FPiece.size() > 2)
+            FWrite(std::string_view(FPiece).substr(0, FPiece.size() - 2));
+    }
+
+private:
+    const std::function<void(std::string_view)> &FWrite;
+    std::string FPiece;
+};
+
+} // namespace
+
+// The removed items, a word of right items at a time. A left item deleted that is byte for byte
+// its right item is copied from the right list, which is read in order, its line at once where
+// it ends in CR LF; one that differs in case is fetched ahead of its turn.
+void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)> &write) const {
+    TLogPieces log(write);
+    const std::size_t words = (FRightDone + 63) / 64;
+    // The removed items done so far whose text lies in the left list only.
+    const auto fromLeft = [&](std::size_t word) {
+        if (word >= words)
+            return std::uint64_t{0};
+        std::uint64_t bits = FRemoves[word] & ~FSameBytes[word];
+        if (word == words - 1 && FRightDone % 64 != 0)
+            bits &= ~(~std::uint64_t{0} << (FRightDone % 64));
+        return bits;
+    };
+    for (std::size_t word = 0; word < words; ++word) {
+        ForEachBit(fromLeft(word + 2), (word + 2) * 64,
+                   [&](std::uint32_t j) { FLeft.PrefetchStart(FOutcomes[j]); });
+        ForEachBit(fromLeft(word + 1), (word + 1) * 64, [&](std::uint32_t j) {
+            __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j]));
+        });
+        std::uint64_t removes = FRemoves[word];
+        if (word == words - 1 && FRightDone % 64 != 0)
+            removes &= ~(~std::uint64_t{0} << (FRightDone % 64));
+        const std::uint64_t same = FSameBytes[word];
+        ForEachBit(removes, word * 64, [&](std::uint32_t j) {
+            if (!((same >> (j % 64)) & 1)) {
+                log.AddLine(FLeft.Item(FOutcomes[j]));
+            } else if (FRight.EndsWithCrLf(j)) {
+                log.Add(
+                    FRight.Text().substr(FRight.Start(j), FRight.NextStart(j) - FRight.Start(j)));
+            } else {
+                log.AddLine(FRight.Item(j));
+            }
+        });
+    }
+    log.Add(FAdded);
+    log.Finish();
 }
 
 std::string TDuplicateSearch::LogText() const {

@@ -102,15 +102,18 @@ private:
     // One bit per left item (the lowest bit of word 0 for item 0), set for the items deleted so
     // far.
     std::vector<std::uint64_t> DeletedLeftBits() const;
-    template <bool Fold>
-    void WriteItems(std::string &piece, bool &first,
-                    const std::function<void(std::string_view)> &write) const;
 
     TTextItems FLeft;
     TTextItems FRight;
     bool FFold;
     std::uint64_t FHashBits = ~std::uint64_t{0};
     THugeVector<std::uint32_t> FOutcomes;
+    // One bit per right item that deletes a left item equal to it byte for byte, as every one
+    // does when the run tells case: the log copies those from the right list, read in order.
+    std::vector<std::uint64_t> FSameBytes;
+    // One bit per right item that deletes a left item; and that deletes one that is not empty.
+    std::vector<std::uint64_t> FDeletes;
+    std::vector<std::uint64_t> FRemoves;
     std::size_t FRightDone = 0;
     std::size_t FRemovedCount = 0;
     std::size_t FDeletedCount = 0;
