@@ -39,24 +39,33 @@ TMissesShown ExplainMisses(const TDuplicateSearch &search, const TEarlyNearMisse
     return shown;
 }
 
+// The left list's deletion for what the first rightItems right items delete, with what it keeps
+// for undo, worked out on another thread.
+std::future<TListChange> DeletionFor(const TDuplicateSearch &search, const TVexilMemo &left,
+                                     std::size_t rightItems) {
+    return std::async(std::launch::async, [&search, &left, rightItems] {
+        return left.Document().Deletion(search.DeletedLeftItems(rightItems), false);
+    });
+}
+
 // Writes what the search has done so far: the log lines in one insertion, made as they go in,
 // and the left list's deletions in one step, in place, so that neither control handles millions
-// of small edits. What the deletion keeps for undo is copied on another thread while the log
-// takes its lines; the left list itself is neither drawn nor read meanwhile. Work that reads the
-// left list's text (as the search does) may go on beside the log too: its future is waited for
-// before that text changes.
+// of small edits. The deletion is the one made ready for the whole run when the run got
+// through, else it is worked out now; the left list itself is neither drawn nor read meanwhile.
+// Work that reads the left list's text (as the search does) may go on beside the log too: its
+// future is waited for before that text changes.
 void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLines &log,
-                 std::future<TMissesShown> *reading = nullptr) {
-    std::future<TListChange> deletion;
-    if (search.LeftChanged())
-        deletion = std::async(std::launch::async, [&search, &left] {
-            return left.Document().Deletion(search.DeletedLeftItems(), false);
-        });
+                 std::future<TListChange> wholeRun, std::future<TMissesShown> *reading = nullptr) {
+    std::future<TListChange> deletion = std::move(wholeRun);
+    if (!search.Finished()) {
+        if (deletion.valid())
+            deletion.wait();
+        deletion = DeletionFor(search, left, search.RightItemsDone());
+    }
     const auto changeLeft = [&] {
         if (reading && reading->valid())
             reading->wait();
-        if (deletion.valid())
-            left.Lines().Apply(deletion.get());
+        left.Lines().Apply(deletion.get());
     };
     try {
         if (search.HasLogLines())
@@ -117,6 +126,8 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
     const TLineList &rightLines = right.Lines();
     TDuplicateSearch search(leftLines.Utf8(), leftLines.LineBreaks(), rightLines.Utf8(),
                             rightLines.LineBreaks(), options.CaseSensitive);
+    // What the whole run deletes is known already: its deletion is made ready beside the run.
+    std::future<TListChange> deletion = DeletionFor(search, left, search.RightCount());
     // The log's room is made first, in the memory the search has just given back.
     logLines.Reserve(search.LogSizeBound());
     // The near misses of the items nothing equals are looked for beside the steps, on the core
@@ -138,7 +149,7 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
         // near misses reads the left list until it ends.
         if (looking.valid())
             looking.wait();
-        ApplySearch(search, left, logLines);
+        ApplySearch(search, left, logLines, std::move(deletion));
         throw;
     }
     // The first summary lines join the deleted items: each addition to a long log costs time.
@@ -152,7 +163,7 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
             looking.get();
             return ExplainMisses(search, *early);
         });
-    ApplySearch(search, left, logLines, &misses);
+    ApplySearch(search, left, logLines, std::move(deletion), &misses);
     const qint64 elapsed = sinceStart.elapsed();
     logLines.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
                  QStringLiteral("s"));

@@ -448,18 +448,18 @@ void TDuplicateSearch::Advance(std::size_t count) {
     FRightDone = end;
 }
 
-std::vector<std::uint64_t> TDuplicateSearch::DeletedLeftBits() const {
+std::vector<std::uint64_t> TDuplicateSearch::DeletedLeftBits(std::size_t rightItems) const {
     std::vector<std::uint64_t> bits((FLeft.Count() + 63) / 64, 0);
-    for (std::size_t j = 0; j < FRightDone; ++j)
+    for (std::size_t j = 0; j < rightItems; ++j)
         if (const std::uint32_t outcome = FOutcomes[j]; outcome < Taken)
             bits[outcome / 64] |= std::uint64_t{1} << (outcome % 64);
     return bits;
 }
 
-std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems() const {
-    const std::vector<std::uint64_t> bits = DeletedLeftBits();
+std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems(std::size_t rightItems) const {
+    const std::vector<std::uint64_t> bits = DeletedLeftBits(rightItems);
     std::vector<std::uint32_t> deleted;
-    deleted.reserve(FDeletedCount);
+    deleted.reserve(CountBits(FDeletes, 0, rightItems));
     for (std::size_t word = 0; word < bits.size(); ++word)
         for (std::uint64_t set = bits[word]; set != 0; set &= set - 1)
             deleted.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(set)));
@@ -467,7 +467,7 @@ std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems() const {
 }
 
 std::string TDuplicateSearch::RemainingLeft() const {
-    const std::vector<std::uint64_t> bits = DeletedLeftBits();
+    const std::vector<std::uint64_t> bits = DeletedLeftBits(FRightDone);
     const std::size_t count = FLeft.Count();
     const auto deleted = [&bits](std::size_t i) { return (bits[i / 64] >> (i % 64)) & 1; };
     std::size_t size = 0;

@@ -78,7 +78,9 @@ public:
     std::string RemainingLeft() const;
     // The left items deleted so far, in ascending order: deleting them as a list deletes lines
     // (TTextBuffer::DeleteLines) leaves RemainingLeft() of a text whose line breaks are all CR LF.
-    std::vector<std::uint32_t> DeletedLeftItems() const;
+    std::vector<std::uint32_t> DeletedLeftItems() const { return DeletedLeftItems(FRightDone); }
+    // The same for the first rightItems right items, done or not.
+    std::vector<std::uint32_t> DeletedLeftItems(std::size_t rightItems) const;
 
     // The run's log: the deleted non-empty items in the order of deletion, then the lines given
     // to AddLogLine; CR LF between the lines. WriteLog hands it over in pieces of about a
@@ -99,9 +101,9 @@ private:
     static constexpr std::uint32_t NotFound = 0xFFFFFFFFU;
 
     void Start();
-    // One bit per left item (the lowest bit of word 0 for item 0), set for the items deleted so
-    // far.
-    std::vector<std::uint64_t> DeletedLeftBits() const;
+    // One bit per left item (the lowest bit of word 0 for item 0), set for the items that the
+    // first rightItems right items delete.
+    std::vector<std::uint64_t> DeletedLeftBits(std::size_t rightItems) const;
 
     TTextItems FLeft;
     TTextItems FRight;

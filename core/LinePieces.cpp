@@ -1,6 +1,7 @@
 #include "core/LinePieces.h"
 
 #include <algorithm>
+#include <span>
 
 int PiecesOfLength(std::size_t length) {
     return length <= PieceBytes ? 1 : static_cast<int>((length + PieceBytes - 1) / PieceBytes);
@@ -58,7 +59,16 @@ void TPieceMap::CountExtraUnits() {
 
 void TPieceMap::Rebuild(const TTextBuffer &text) {
     FLong.clear();
-    AddLongLines(text, 0, text.LineCount() - 1, FLong);
+    // Only a line that takes more than a piece with its line break can be long: the line starts
+    // are read in one pass, and the few such lines looked at one by one.
+    const std::span<const std::uint32_t> breaks = text.LineBreaks();
+    std::size_t start = 0;
+    for (std::size_t line = 0; line <= breaks.size(); ++line) {
+        const std::size_t next = line < breaks.size() ? breaks[line] : text.Size();
+        if (next - start > PieceBytes)
+            AddLongLines(text, static_cast<int>(line), static_cast<int>(line), FLong);
+        start = next;
+    }
     CountExtraUnits();
 }
 
