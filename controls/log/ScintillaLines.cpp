@@ -71,12 +71,16 @@ void TScintillaLines::AddUtf8(std::size_t sizeBound, const TPieceWriter &writeAl
 void TScintillaLines::Reserve(std::size_t bytes) {
     // Scintilla leaves no room after a large insertion, and the next one, however small, would
     // copy the whole document to a new buffer: room for the lines that follow is made too. Room
-    // is zeroed when made, so it is kept small.
+    // is zeroed when made, so it is kept small; and making room where there is some already
+    // would copy the document too.
     if (bytes < LargeInsertion)
         return;
-    const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    FEditor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE,
-                          static_cast<unsigned long>(length + bytes + LargeInsertion));
+    const auto length =
+        static_cast<std::size_t>(FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+    if (length + bytes <= FRoom)
+        return;
+    FRoom = length + bytes + LargeInsertion;
+    FEditor.SendScintilla(QsciScintillaBase::SCI_ALLOCATE, static_cast<unsigned long>(FRoom));
 }
 
 std::string_view TScintillaLines::Utf8() const {

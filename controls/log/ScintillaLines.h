@@ -50,4 +50,7 @@ private:
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
+    // The length the document has room for since the last Reserve: Scintilla's buffer never
+    // shrinks, so the room stays.
+    std::size_t FRoom = 0;
 };
