@@ -126,10 +126,10 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
     const TLineList &rightLines = right.Lines();
     TDuplicateSearch search(leftLines.Utf8(), leftLines.LineBreaks(), rightLines.Utf8(),
                             rightLines.LineBreaks(), options.CaseSensitive);
-    // What the whole run deletes is known already: its deletion is made ready beside the run.
-    std::future<TListChange> deletion = DeletionFor(search, left, search.RightCount());
     // The log's room is made first, in the memory the search has just given back.
     logLines.Reserve(search.LogSizeBound());
+    // What the whole run deletes is known already: its deletion is made ready beside the run.
+    std::future<TListChange> deletion = DeletionFor(search, left, search.RightCount());
     // The near misses of the items nothing equals are looked for beside the steps, on the core
     // they leave idle.
     std::optional<TEarlyNearMisses> early;
