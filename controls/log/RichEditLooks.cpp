@@ -65,16 +65,24 @@ int TRichEditLooks::StyleFor(TColor Color, bool Bold) {
     return FLastStyle;
 }
 
+bool TRichEditLooks::Styled() const {
+    return (FEditor.SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) &
+            Sci::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+}
+
 void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color, bool Bold) {
     if (Length <= 0)
         return;
-    const int style = Color ? StyleFor(*Color, Bold) : 0;
-    // No style left: the colour goes on the indicator.
+    const bool styled = Styled();
+    const int style = Color && styled ? StyleFor(*Color, Bold) : 0;
+    // No style left, or none at all: the colour goes on the indicator.
     const bool byIndicator = Color && style == 0;
     const TUnannounced unannounced(FEditor);
-    FEditor.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(Start), 0xFFL);
-    FEditor.SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(Length),
-                          static_cast<long>(byIndicator && Bold ? BoldStyle : style));
+    if (styled) {
+        FEditor.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(Start), 0xFFL);
+        FEditor.SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(Length),
+                              static_cast<long>(byIndicator && Bold ? BoldStyle : style));
+    }
     // Text added at the end of the document never takes the value of the text before it, so
     // only text coloured through the indicator needs it.
     if (!byIndicator)
@@ -84,6 +92,33 @@ void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color,
     FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE,
                           static_cast<unsigned long>(Sci::SC_INDICVALUEBIT | *Color));
     FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(Start), Length);
+}
+
+std::vector<TRichEditLooks::TColorRun> TRichEditLooks::ColorRuns() const {
+    const auto indicator = static_cast<unsigned long>(ColorIndicator);
+    const long length = FEditor.SendScintilla(Sci::SCI_GETLENGTH);
+    std::vector<TColorRun> runs;
+    for (long position = 0; position < length;) {
+        const long end = FEditor.SendScintilla(Sci::SCI_INDICATOREND, indicator, position);
+        // No text has ever been coloured: there is no change to come.
+        if (end <= position)
+            break;
+        if (const long value =
+                FEditor.SendScintilla(Sci::SCI_INDICATORVALUEAT, indicator, position))
+            runs.push_back({position, end - position, value});
+        position = end;
+    }
+    return runs;
+}
+
+void TRichEditLooks::PutColorRuns(const std::vector<TColorRun> &Runs) {
+    const TUnannounced unannounced(FEditor);
+    FEditor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(ColorIndicator));
+    for (const TColorRun &run : Runs) {
+        FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(run.Value));
+        FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(run.Start),
+                              run.Length);
+    }
 }
 
 TTextAttributes TRichEditLooks::At(long Position) const {

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <optional>
+#include <vector>
 
 class QsciScintilla;
 
@@ -20,6 +21,9 @@ struct TTextAttributes {
 // its bold copy, and its colour is the value of an indicator that draws text in the colour it
 // holds; an indicator holds any colour for any range of text. Style 0, the view's default, is
 // what text added without formatting takes.
+//
+// A document may have no style bytes, which halves what a long text takes: all its text is in
+// style 0, every colour comes from the indicator, and none is bold.
 class TRichEditLooks final {
 public:
     // The bold copy of style 0, for bold text coloured by the indicator.
@@ -31,9 +35,20 @@ public:
     TRichEditLooks(const TRichEditLooks &) = delete;
     TRichEditLooks &operator=(const TRichEditLooks &) = delete;
 
+    // Whether the document has style bytes.
+    bool Styled() const;
     // Gives Length bytes of the document from Start the colour Color (none: style 0's own) and
-    // the weight Bold.
+    // the weight Bold, which only a document with style bytes shows.
     void Apply(long Start, long Length, std::optional<TColor> Color, bool Bold);
+    // The text coloured through the indicator: where each run starts, how long it is and the
+    // indicator's value; and the same put on a document that holds the same text.
+    struct TColorRun {
+        long Start;
+        long Length;
+        long Value;
+    };
+    std::vector<TColorRun> ColorRuns() const;
+    void PutColorRuns(const std::vector<TColorRun> &Runs);
     // How the byte at Position looks.
     TTextAttributes At(long Position) const;
     // How text of Style with the indicator's value Value (0 for none) looks.

@@ -38,6 +38,8 @@ public:
     void AddUtf8(std::string_view text);
     // Makes room for bytes more, so that adding them later takes no new memory.
     void Reserve(std::size_t bytes);
+    // After the editor was given another document, which has no room made.
+    void DocumentReplaced() { FRoom = 0; }
     // The same for a text that writeAll hands to the function it is given in pieces, at most
     // sizeBound bytes in all: a long text needs no copy of its own before the log takes it.
     using TPieceWriter = std::function<void(const std::function<void(std::string_view)> &)>;
@@ -51,6 +53,6 @@ private:
     QsciScintilla &FEditor;
     int FUpdateCount = 0;
     // The length the document has room for since the last Reserve: Scintilla's buffer never
-    // shrinks, so the room stays.
+    // shrinks, so the room stays as long as the document.
     std::size_t FRoom = 0;
 };

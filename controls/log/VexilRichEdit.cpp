@@ -113,12 +113,46 @@ private:
 TVexilRichEdit::TVexilRichEdit(QWidget *AOwner)
     : TPlainScintilla(AOwner)
     , FLooks(*this) {
+    UseNewDocument(SC_DOCUMENTOPTION_STYLES_NONE);
     setWrapMode(WrapNone);
     // Scintilla otherwise widens the horizontal range to the longest line it has drawn.
     SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1UL);
     SendScintilla(SCI_SETSCROLLWIDTH, 1UL);
     // A log is appended to, not edited: an undo history would keep a second copy of every line.
     SendScintilla(SCI_SETUNDOCOLLECTION, 0UL);
+}
+
+void TVexilRichEdit::UseNewDocument(long Options) {
+    const long codePage = SendScintilla(SCI_GETCODEPAGE);
+    const long eolMode = SendScintilla(SCI_GETEOLMODE);
+    const long undo = SendScintilla(SCI_GETUNDOCOLLECTION);
+    const long readOnly = SendScintilla(SCI_GETREADONLY);
+    const long tabWidth = SendScintilla(SCI_GETTABWIDTH);
+    const auto document = reinterpret_cast<void *>(SendScintilla(SCI_CREATEDOCUMENT, 0UL, Options));
+    SendScintilla(SCI_SETDOCPOINTER, 0UL, document);
+    // The view holds it now.
+    SendScintilla(SCI_RELEASEDOCUMENT, 0UL, document);
+    SendScintilla(SCI_SETCODEPAGE, codePage);
+    SendScintilla(SCI_SETEOLMODE, eolMode);
+    SendScintilla(SCI_SETUNDOCOLLECTION, static_cast<unsigned long>(undo));
+    SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
+    SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
+    Lines().DocumentReplaced();
+}
+
+void TVexilRichEdit::GiveStyleBytes() {
+    const std::string text(Lines().Utf8());
+    const std::vector<TRichEditLooks::TColorRun> runs = FLooks.ColorRuns();
+    const long anchor = SendScintilla(SCI_GETANCHOR);
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long firstLine = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long xOffset = SendScintilla(SCI_GETXOFFSET);
+    UseNewDocument(SC_DOCUMENTOPTION_DEFAULT);
+    Lines().ReplaceUtf8(text);
+    FLooks.PutColorRuns(runs);
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(anchor), caret);
+    SendScintilla(SCI_SETFIRSTVISIBLELINE, static_cast<unsigned long>(firstLine));
+    SendScintilla(SCI_SETXOFFSET, static_cast<unsigned long>(xOffset));
 }
 
 void TVexilRichEdit::CopyAll() {
@@ -138,11 +172,13 @@ void TVexilRichEdit::AddFormated(QString s) {
         // change with a queued relayout: a burst of lines is announced once, afterwards.
         const QSignalBlocker vertical(verticalScrollBar());
         const QSignalBlocker horizontal(horizontalScrollBar());
+        const bool bold = FInsertFormatted && FInsertBold;
+        if (bold && !FLooks.Styled())
+            GiveStyleBytes();
         const long start = SendScintilla(SCI_GETLENGTH);
         Lines().Add(s);
         FLooks.Apply(start, SendScintilla(SCI_GETLENGTH) - start,
-                     FInsertFormatted ? std::optional<TColor>(FInsertColor) : std::nullopt,
-                     FInsertFormatted && FInsertBold);
+                     FInsertFormatted ? std::optional<TColor>(FInsertColor) : std::nullopt, bold);
     }
     FBarsChanged = true;
     PostPendingWork();
@@ -205,6 +241,8 @@ void TVexilRichEdit::customEvent(QEvent *e) {
 }
 
 void TVexilRichEdit::Clear() {
+    // A new document: Scintilla's buffers never shrink, and a log emptied holds no bold text.
+    UseNewDocument(SC_DOCUMENTOPTION_STYLES_NONE);
     Lines().Clear();
     FLooks.Reset();
 }

@@ -8,7 +8,9 @@
 
 // A rich text view for logs: lines are appended in the colour and weight chosen for inserted
 // text, and keep them whatever is added after, any number of colours. Lines are appended in
-// bulk through the line list, so hundreds of thousands of them stay cheap.
+// bulk through the line list, so hundreds of thousands of them stay cheap. The text is kept
+// without style bytes, half the memory of a long log, until the first bold text: colours come
+// from an indicator (RichEditLooks.h) until then.
 class TVexilRichEdit : public TPlainScintilla {
     Q_OBJECT
 
@@ -66,6 +68,12 @@ protected:
     void resizeEvent(QResizeEvent *e) override;
 
 private:
+    // Puts a new, empty document with the options given (SC_DOCUMENTOPTION_...) in place of the
+    // view's, with the settings Scintilla keeps with a document.
+    void UseNewDocument(long Options);
+    // For the first bold text: the text and its colours are copied into a document that has
+    // style bytes.
+    void GiveStyleBytes();
     void RequireRoom(const QString &Line) const;
     void PostPendingWork();
     // The bytes Start to End of the document as RTF.

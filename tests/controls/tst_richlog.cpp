@@ -90,6 +90,7 @@ private slots:
     void dateStampAndEmptyRowCarryNoTime();
     void boldCoversTheWholeLineOnly();
     void linesKeepTheirLook();
+    void firstBoldLineKeepsEverythingBefore();
     void everyLineKeepsItsOwnColour();
     void colourIsNotTakenOnByWhatFollows();
     void copyOffersTheColoursAsRtf();
@@ -454,6 +455,49 @@ void tst_RichLog::linesKeepTheirLook() {
     const long style = log->SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, 0UL);
     QVERIFY(style != 0);
     QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_STYLEGETSIZEFRACTIONAL, style), size0);
+}
+
+// A log holds no style bytes until its first bold line, which copies the text and its colours
+// into a document that has them; the view stays where it was. Emptied, the log has none again.
+void tst_RichLog::firstBoldLineKeepsEverythingBefore() {
+    const auto styled = [this] {
+        return (log->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
+                QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+    };
+    QRandomGenerator random(9);
+    QList<TTextAttributes> looks;
+    for (int i = 0; i < 300; ++i) {
+        if (i % 3 == 0) {
+            log->AddMsg(QStringLiteral("plain %1").arg(i));
+            looks.append({clBlack, false});
+        } else {
+            const TColor color = random.generate() & 0xFFFFFF;
+            log->AddColorMsg(QStringLiteral("colour %1").arg(i), color);
+            looks.append({color, false});
+        }
+    }
+    log->Lines().AddUtf8("bulk 1\r\nbulk 2");
+    looks.append({clBlack, false});
+    looks.append({clBlack, false});
+    QVERIFY(!styled());
+    const std::string before(log->Lines().Utf8());
+    log->SendScintilla(QsciScintillaBase::SCI_SETFIRSTVISIBLELINE, 100UL);
+
+    log->AddBold(QStringLiteral("bold"));
+    looks.append({clBlack, true});
+    QVERIFY(styled());
+    QCOMPARE(log->Lines().Utf8().substr(0, before.size()), before);
+    for (int i = 0; i < looks.size(); ++i)
+        QVERIFY2(LineLooks(i, looks[i]), qPrintable(QString::number(i)));
+    QCOMPARE(log->SendScintilla(QsciScintillaBase::SCI_GETFIRSTVISIBLELINE), 100L);
+    log->AddColorMsg(QStringLiteral("after"), 0x123456);
+    QVERIFY(LineLooks(looks.size(), {0x123456, false}));
+
+    log->Clear();
+    QVERIFY(!styled());
+    QCOMPARE(log->Lines().Count(), 0);
+    log->AddColorMsg(QStringLiteral("again"), 0x654321);
+    QVERIFY(LineLooks(0, {0x654321, false}));
 }
 
 // Any number of colours: each line shows, and saves, the very colour it was given, also long
