@@ -27,8 +27,8 @@ std::string_view LineAt(std::string_view text, std::size_t offset) {
     return text.substr(offset, end - offset);
 }
 
-// Calls piece(bytes) with the text InsertLines gives, part after part in order, until piece
-// returns false.
+// Calls piece(bytes) with the text the lines were deleted from, part after part in order, until
+// piece returns false.
 template <typename Piece>
 void ForEachInsertedPiece(const TTextItems &kept, std::span<const std::uint32_t> deleted,
                           std::string_view removed, Piece &&piece) {
@@ -48,6 +48,17 @@ void ForEachInsertedPiece(const TTextItems &kept, std::span<const std::uint32_t>
     piece(text.substr(keptAt));
 }
 
+// Appends the part of piece from start to end of the whole that piece, lying at at, belongs to;
+// gives whether the whole goes on past piece.
+bool AppendPartOf(std::string &range, std::string_view piece, std::size_t &at, std::size_t start,
+                  std::size_t end) {
+    const std::size_t from = std::clamp(start, at, at + piece.size()) - at;
+    const std::size_t to = std::clamp(end, at, at + piece.size()) - at;
+    range.append(piece.substr(from, to - from));
+    at += piece.size();
+    return at < end;
+}
+
 } // namespace
 
 std::string DeletedLines(const TTextItems &items, std::span<const std::uint32_t> deleted) {
@@ -60,14 +71,20 @@ std::string DeletedLines(const TTextItems &items, std::span<const std::uint32_t>
     return removed;
 }
 
-std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
-                        std::string_view removed) {
-    std::string restored = Reserved(kept.Text().size() + removed.size());
-    ForEachInsertedPiece(kept, deleted, removed, [&restored](std::string_view piece) {
-        restored.append(piece);
-        return true;
-    });
-    return restored;
+std::string DeletedLinesRange(const TTextItems &items, std::span<const std::uint32_t> deleted,
+                              std::size_t start, std::size_t end) {
+    const std::string_view text = items.Text();
+    std::string range;
+    std::size_t at = 0;
+    std::size_t keptFrom = 0;
+    for (const std::uint32_t item : deleted) {
+        if (!AppendPartOf(range, text.substr(keptFrom, items.Start(item) - keptFrom), at, start,
+                          end))
+            return range;
+        keptFrom = items.NextStart(item);
+    }
+    AppendPartOf(range, text.substr(keptFrom), at, start, end);
+    return range;
 }
 
 std::string InsertedLinesRange(const TTextItems &kept, std::span<const std::uint32_t> deleted,
@@ -75,11 +92,7 @@ std::string InsertedLinesRange(const TTextItems &kept, std::span<const std::uint
     std::string range;
     std::size_t at = 0;
     ForEachInsertedPiece(kept, deleted, removed, [&](std::string_view piece) {
-        const std::size_t from = std::clamp(start, at, at + piece.size()) - at;
-        const std::size_t to = std::clamp(end, at, at + piece.size()) - at;
-        range.append(piece.substr(from, to - from));
-        at += piece.size();
-        return at < end;
+        return AppendPartOf(range, piece, at, start, end);
     });
     return range;
 }

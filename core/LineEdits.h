@@ -18,11 +18,12 @@
 // The lines of the items given (in ascending order, none twice) that a deletion takes out, with
 // their line breaks, one after another.
 std::string DeletedLines(const TTextItems &items, std::span<const std::uint32_t> deleted);
-// The text the lines were deleted from: the lines of removed put back among the kept items at
-// the numbers they had.
-std::string InsertLines(const TTextItems &kept, std::span<const std::uint32_t> deleted,
-                        std::string_view removed);
-// The bytes from start to end of the text InsertLines would give, put together without the rest.
+// The bytes from start to end of the text without the lines of the items given (in ascending
+// order), as TTextBuffer::DeleteLines leaves it, put together without the rest.
+std::string DeletedLinesRange(const TTextItems &items, std::span<const std::uint32_t> deleted,
+                              std::size_t start, std::size_t end);
+// The bytes from start to end of the text the lines were deleted from, as TTextBuffer::InsertLines
+// gives it back: the lines of removed put back among the kept items at the numbers they had.
 std::string InsertedLinesRange(const TTextItems &kept, std::span<const std::uint32_t> deleted,
                                std::string_view removed, std::size_t start, std::size_t end);
 

@@ -269,7 +269,7 @@ void TListDocument::ApplyDeletion(TLineDeletion deletion) {
     ClearMarks();
     step.MarksGeneration = FMarksGeneration;
     FHistory.Add(std::move(step), FText.Size());
-    ChangedByDeletion(std::get<TLineDeletion>(FHistory.NextUndo().Change), size, wasModified);
+    ChangedInPlace(std::get<TLineDeletion>(FHistory.NextUndo().Change), false, size, wasModified);
 }
 
 void TListDocument::DeleteInPlace(const TLineDeletion &deletion) {
@@ -278,15 +278,31 @@ void TListDocument::DeleteInPlace(const TLineDeletion &deletion) {
         FText.Replace(FText.Size(), FText.Size(), "\r\n");
 }
 
-void TListDocument::ChangedByDeletion(const TLineDeletion &deletion, std::size_t oldLength,
-                                      bool wasModified) {
+void TListDocument::RestoreInPlace(const TLineDeletion &deletion) {
+    if (deletion.LastBreakAdded)
+        FText.Replace(FText.Size() - 2, FText.Size(), {});
+    FText.InsertLines(deletion.Items, deletion.Removed);
+}
+
+void TListDocument::ChangedInPlace(const TLineDeletion &deletion, bool undone,
+                                   std::size_t oldLength, bool wasModified) {
     TTextChange change;
     change.Whole = true;
     change.OldLength = oldLength;
     change.NewLength = FText.Size();
-    change.RemovedRange = [this, &deletion](std::size_t start, std::size_t end) {
+    change.RemovedRange = [this, &deletion, undone, oldLength](std::size_t start, std::size_t end) {
         std::string_view text = FText.Text();
         std::span<const std::uint32_t> breaks = FText.LineBreaks();
+        if (undone) {
+            // The text before held the lines kept, and the CR LF the deletion added after them.
+            std::string range =
+                DeletedLinesRange(TTextItems(text, breaks), deletion.Items, start, end);
+            if (deletion.LastBreakAdded)
+                for (std::size_t at = std::max(start, oldLength - 2); at < std::min(end, oldLength);
+                     ++at)
+                    range += "\r\n"[at - (oldLength - 2)];
+            return range;
+        }
         // The CR LF the deletion added was no line of the text.
         if (deletion.LastBreakAdded) {
             text.remove_suffix(2);
@@ -380,18 +396,7 @@ void TListDocument::UndoRange(TStep &step, bool undo) {
 }
 
 std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
-    std::string_view text = FText.Text();
-    std::span<const std::uint32_t> breaks = FText.LineBreaks();
-    if (auto *deletion = std::get_if<TLineDeletion>(&change)) {
-        // Only undone here: done again in place. The CR LF the deletion added was no line of
-        // the text.
-        if (deletion->LastBreakAdded) {
-            text.remove_suffix(2);
-            breaks = breaks.first(breaks.size() - 1);
-        }
-        return InsertLines(TTextItems(text, breaks), deletion->Items, deletion->Removed);
-    }
-    const TTextItems items(text, breaks);
+    const TTextItems items(FText.Text(), FText.LineBreaks());
     if (const auto *order = std::get_if<TItemOrder>(&change))
         return undo ? RestoreItemOrder(items, order->Order, order->LastBreakAdded)
                     : JoinItemsInOrder(items, order->Order);
@@ -401,15 +406,22 @@ std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
 
 void TListDocument::SwapWhole(TStep &step, bool undo) {
     const bool wasModified = Modified();
-    if (const auto *deletion = std::get_if<TLineDeletion>(&step.Change); deletion && !undo) {
+    if (const auto *deletion = std::get_if<TLineDeletion>(&step.Change)) {
         const std::size_t size = FText.Size();
-        CheckCapacity(std::uint64_t{size} - deletion->Removed.size() +
-                      (deletion->LastBreakAdded ? 2 : 0));
-        DeleteInPlace(*deletion);
-        FSelection = step.After;
+        const std::uint64_t lastBreak = deletion->LastBreakAdded ? 2 : 0;
+        CheckCapacity(undo ? std::uint64_t{size} - lastBreak + deletion->Removed.size()
+                           : std::uint64_t{size} - deletion->Removed.size() + lastBreak);
+        if (undo)
+            RestoreInPlace(*deletion);
+        else
+            DeleteInPlace(*deletion);
+        FSelection = undo ? step.Before : step.After;
         ClearMarks();
-        FHistory.Redone();
-        ChangedByDeletion(*deletion, size, wasModified);
+        if (undo)
+            FHistory.Undone();
+        else
+            FHistory.Redone();
+        ChangedInPlace(*deletion, undo, size, wasModified);
         return;
     }
     // The text the step takes away: a whole change keeps it, a command's goes once the views

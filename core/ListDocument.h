@@ -184,11 +184,14 @@ private:
                           std::optional<THugeVector<std::uint32_t>> lineBreaks = std::nullopt);
     void ChangedWhole(std::string_view removed, bool wasModified);
     void ApplyDeletion(TLineDeletion deletion);
-    // Deletes a deletion step's items in place, with the CR LF it adds after the last item.
+    // Deletes a deletion step's items in place, with the CR LF it adds after the last item; and
+    // puts them back.
     void DeleteInPlace(const TLineDeletion &deletion);
-    // Tells the views of a deletion made in place on a text oldLength long: the text before it
-    // is put together again from the step when a view asks for part of it.
-    void ChangedByDeletion(const TLineDeletion &deletion, std::size_t oldLength, bool wasModified);
+    void RestoreInPlace(const TLineDeletion &deletion);
+    // Tells the views of a deletion, or its undoing, made in place on a text oldLength long: the
+    // text before it is put together again from the step when a view asks for part of it.
+    void ChangedInPlace(const TLineDeletion &deletion, bool undone, std::size_t oldLength,
+                        bool wasModified);
     // Takes a step back (undo) or puts it back again.
     void Walk(TStep &step, bool undo);
     void UndoRange(TStep &step, bool undo);

@@ -231,6 +231,59 @@ void TTextBuffer::DeleteLines(std::span<const std::uint32_t> lines) {
     DropUnitsFrom(static_cast<int>(lines.front()));
 }
 
+void TTextBuffer::InsertLines(std::span<const std::uint32_t> lines, std::string_view removed) {
+    if (lines.empty())
+        return;
+    const std::size_t size = Size();
+    const std::size_t startCount = StartCount();
+    const std::size_t addedStarts = CountLineFeeds(removed);
+    if (!Holds(std::uint64_t{size} + removed.size(), std::uint64_t{startCount} + addedStarts))
+        throw std::length_error("The text is too long for a list.");
+    MoveGap(size);
+    MoveStartGap(startCount);
+    ReserveGap(removed.size());
+    if (FStartGapLength < addedStarts) {
+        FStarts.resize(startCount + addedStarts + StartSlackFor(startCount + addedStarts));
+        FStartGapLength = FStarts.size() - startCount;
+    }
+    char *const bytes = FBytes.data();
+    std::uint32_t *const starts = FStarts.data();
+    // From the end back, every line is written at or above where it is read, so a line's bytes
+    // and start are still in place when its turn comes.
+    std::size_t readByte = size;
+    std::size_t writeByte = size + removed.size();
+    std::size_t readStart = startCount;
+    std::size_t writeStart = startCount + addedStarts;
+    std::size_t removedEnd = removed.size();
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        // The kept lines after this one: those numbered from keptBefore on.
+        const std::size_t keptBefore = lines[k] - k;
+        const std::size_t keptFrom = keptBefore == 0 ? 0 : starts[keptBefore - 1];
+        writeByte -= readByte - keptFrom;
+        std::memmove(bytes + writeByte, bytes + keptFrom, readByte - keptFrom);
+        const std::size_t moved = writeByte - keptFrom;
+        while (readStart > keptBefore)
+            starts[--writeStart] = static_cast<std::uint32_t>(starts[--readStart] + moved);
+        readByte = keptFrom;
+        // The line put back, found from the end of the bytes not yet put back.
+        const std::size_t previousBreak =
+            removedEnd > 1 ? removed.rfind('\n', removedEnd - 2) : std::string_view::npos;
+        const std::size_t lineStart =
+            previousBreak == std::string_view::npos ? 0 : previousBreak + 1;
+        const std::size_t length = removedEnd - lineStart;
+        writeByte -= length;
+        std::memcpy(bytes + writeByte, removed.data() + lineStart, length);
+        if (removed[removedEnd - 1] == '\n')
+            starts[--writeStart] = static_cast<std::uint32_t>(writeByte + length);
+        removedEnd = lineStart;
+    }
+    FGapStart = size + removed.size();
+    FGapLength = FBytes.size() - FGapStart;
+    FStartGap = startCount + addedStarts;
+    FStartGapLength = FStarts.size() - FStartGap;
+    DropUnitsFrom(static_cast<int>(lines.front()));
+}
+
 void TTextBuffer::Assign(std::string text) {
     const std::size_t breaks = CountLineFeeds(text);
     TakeText(std::move(text), breaks);

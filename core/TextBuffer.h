@@ -60,11 +60,17 @@ public:
 
     // Replaces the bytes from start to end with text.
     void Replace(std::size_t start, std::size_t end, std::string_view text);
-    // Deletes the lines given (in ascending order, none twice, each below LineCount()) with
-    // their line breaks, in place: the text and the line starts are moved down within their own
-    // memory, whose room left behind goes back to the system. A deleted last line without a
-    // line break leaves the break before it.
+    // Deletes the lines given (in ascending order, none twice, none empty) with their line
+    // breaks, in place: the text and the line starts are moved down within their own memory,
+    // whose room left behind goes back to the system. A deleted last line without a line break
+    // leaves the break before it.
     void DeleteLines(std::span<const std::uint32_t> lines);
+    // Puts lines that DeleteLines took out back in place: lines are their numbers in the text they
+    // go back into (ascending), removed their bytes one after another, each with its line break
+    // but a last line that had none (none is empty). The text and the line starts move up within
+    // their memory, which grows only where the room left is too small. Beyond the limits it throws
+    // std::length_error and changes nothing.
+    void InsertLines(std::span<const std::uint32_t> lines, std::string_view removed);
     // Takes text over as the whole text. Beyond the limits, text is gone and the buffer as it was.
     void Assign(std::string text);
     // The same for a text whose line breaks are known: the offset just past every LF, in order,

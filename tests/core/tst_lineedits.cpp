@@ -1,4 +1,5 @@
 #include "core/LineEdits.h"
+#include "core/TextBuffer.h"
 #include "tests/TestHelpers.h"
 
 #include <QtTest>
@@ -12,6 +13,13 @@ using TIndexes = std::vector<std::uint32_t>;
 Q_DECLARE_METATYPE(TIndexes)
 
 namespace {
+
+// The text the lines were deleted from, as a list's text store puts them back in place.
+std::string WithLinesBack(std::string_view kept, const TIndexes &lines, std::string_view removed) {
+    TTextBuffer buffer{std::string(kept)};
+    buffer.InsertLines(lines, removed);
+    return std::string(buffer.Text());
+}
 
 TIndexes RandomSubset(std::mt19937 &rng, std::size_t count) {
     TIndexes subset;
@@ -65,7 +73,7 @@ void tst_LineEdits::deleteLines() {
     const std::string keptBytes = WithoutLines(View(text), deleted);
     QCOMPARE(Bytes(keptBytes), kept);
     QCOMPARE(Bytes(removedBytes), removed);
-    QCOMPARE(Bytes(InsertLines(TTextItems(keptBytes), deleted, removedBytes)), text);
+    QCOMPARE(Bytes(WithLinesBack(keptBytes, deleted, removedBytes)), text);
 }
 
 void tst_LineEdits::reorderAndRestore_data() {
@@ -122,7 +130,18 @@ void tst_LineEdits::randomListsComeBackByteForByte() {
                 expected += lines[i];
         // A kept item that was last but one keeps its break when the last item goes.
         QCOMPARE(Bytes(kept), Bytes(expected));
-        QCOMPARE(Bytes(InsertLines(TTextItems(kept), deleted, removed)), Bytes(text));
+        QCOMPARE(Bytes(WithLinesBack(kept, deleted, removed)), Bytes(text));
+        // Any part of either text, put together from the other and the lines.
+        for (int part = 0; part < 4; ++part) {
+            const std::size_t start = rng() % (text.size() + 1);
+            const std::size_t end = start + rng() % (text.size() - start + 1);
+            QCOMPARE(Bytes(InsertedLinesRange(TTextItems(kept), deleted, removed, start, end)),
+                     Bytes(text.substr(start, end - start)));
+            const std::size_t keptStart = rng() % (kept.size() + 1);
+            const std::size_t keptEnd = keptStart + rng() % (kept.size() - keptStart + 1);
+            QCOMPARE(Bytes(DeletedLinesRange(items, deleted, keptStart, keptEnd)),
+                     Bytes(kept.substr(keptStart, keptEnd - keptStart)));
+        }
 
         TIndexes order(items.Count());
         std::iota(order.begin(), order.end(), 0U);

@@ -130,16 +130,30 @@ void tst_TextBuffer::randomEditsKeepBytesAndLines() {
                 for (std::size_t line = 0; line < starts.size(); ++line) {
                     const std::size_t next =
                         line + 1 < starts.size() ? starts[line + 1] : model.size();
-                    if (rng() % 3 == 0)
+                    // An empty last line holds no item to delete.
+                    if (next > starts[line] && rng() % 3 == 0)
                         lines.push_back(std::uint32_t(line));
                     else
                         kept += model.substr(starts[line], next - starts[line]);
                 }
+                const std::string before = model;
                 model = kept;
                 buffer.DeleteLines(lines);
                 CompareWithModel(buffer, model);
                 const std::size_t probe = RandomBoundary(rng, model);
                 QCOMPARE(buffer.UnitsAt(probe), UnitsBefore(model, probe));
+                // Half of the time the lines go back, as undo puts them.
+                if (rng() % 2) {
+                    std::string removed;
+                    for (const std::uint32_t line : lines)
+                        removed +=
+                            before.substr(starts[line], (line + 1 < starts.size() ? starts[line + 1]
+                                                                                  : before.size()) -
+                                                            starts[line]);
+                    model = before;
+                    buffer.InsertLines(lines, removed);
+                    CompareWithModel(buffer, model);
+                }
                 continue;
             }
             std::size_t start = RandomBoundary(rng, model);
