@@ -55,7 +55,7 @@ std::future<TListChange> DeletionFor(const TDuplicateSearch &search, const TVexi
 // Work that reads the left list's text (as the search does) may go on beside the log too: its
 // future is waited for before that text changes.
 void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLines &log,
-                 std::future<TListChange> wholeRun, std::future<TMissesShown> *reading = nullptr) {
+                 std::future<TListChange> wholeRun, const std::shared_future<void> &reading = {}) {
     std::future<TListChange> deletion = std::move(wholeRun);
     if (!search.Finished()) {
         if (deletion.valid())
@@ -63,8 +63,8 @@ void ApplySearch(const TDuplicateSearch &search, TVexilMemo &left, TScintillaLin
         deletion = DeletionFor(search, left, search.RightItemsDone());
     }
     const auto changeLeft = [&] {
-        if (reading && reading->valid())
-            reading->wait();
+        if (reading.valid())
+            reading.wait();
         left.Lines().Apply(deletion.get());
     };
     try {
@@ -126,18 +126,18 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
     const TLineList &rightLines = right.Lines();
     TDuplicateSearch search(leftLines.Utf8(), leftLines.LineBreaks(), rightLines.Utf8(),
                             rightLines.LineBreaks(), options.CaseSensitive);
-    // The log's room is made first, in the memory the search has just given back.
+    // The near misses of the items nothing equals are looked for beside the rest of the run, on
+    // the core it leaves idle.
+    std::optional<TEarlyNearMisses> early;
+    std::shared_future<void> looking;
+    if (options.ExplainMisses) {
+        early.emplace(search);
+        looking = std::async(std::launch::async, [&early] { early->Find(); }).share();
+    }
+    // The log's room is made, in the memory the search has just given back.
     logLines.Reserve(search.LogSizeBound());
     // What the whole run deletes is known already: its deletion is made ready beside the run.
     std::future<TListChange> deletion = DeletionFor(search, left, search.RightCount());
-    // The near misses of the items nothing equals are looked for beside the steps, on the core
-    // they leave idle.
-    std::optional<TEarlyNearMisses> early;
-    std::future<void> looking;
-    if (options.ExplainMisses) {
-        early.emplace(search);
-        looking = std::async(std::launch::async, [&early] { early->Find(); });
-    }
     try {
         for (int j = 0; !search.Finished(); j += ProgressStep) {
             if (j > 0 && options.Progress)
@@ -155,15 +155,15 @@ std::optional<TMissesShown> FindDuplicates(TVexilMemo &left, const TVexilMemo &r
     // The first summary lines join the deleted items: each addition to a long log costs time.
     AddLogLine(search, QStringLiteral("_____________________"));
     AddLogLine(search, QStringLiteral("\r\nItems removed: %1").arg(search.RemovedCount()));
-    // Worked out while the log takes its lines, and before the left list changes: the search
-    // reads both lists as they were.
+    // Worked out while the log takes its lines, from what the search and the look for near misses
+    // found: the left list may change meanwhile, once that look has read it.
     std::future<TMissesShown> misses;
     if (early)
         misses = std::async(std::launch::async, [&] {
             looking.get();
             return ExplainMisses(search, *early);
         });
-    ApplySearch(search, left, logLines, std::move(deletion), &misses);
+    ApplySearch(search, left, logLines, std::move(deletion), looking);
     const qint64 elapsed = sinceStart.elapsed();
     logLines.Add(QStringLiteral("Time: ") + Real2Str(static_cast<double>(elapsed) / 1000, 2) +
                  QStringLiteral("s"));

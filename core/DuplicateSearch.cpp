@@ -50,10 +50,12 @@ struct TSlot {
     std::uint32_t Head;
 };
 
-// A buffer of count elements, left unwritten, on 2 MB pages where it is large.
+// A buffer of count elements that is about to be written, on 2 MB pages where it is large, and
+// with its pages made at once where it is not.
 template <typename T> std::unique_ptr<T[]> HugeArray(std::size_t count) {
     std::unique_ptr<T[]> array(new T[count]);
     AdviseHugePages(array.get(), count * sizeof(T));
+    PrefaultPages(array.get(), count * sizeof(T));
     return array;
 }
 
@@ -196,6 +198,8 @@ public:
         , FRightItems(right) {
         FSlots.reserve(std::bit_ceil(std::max<std::size_t>(16, 2 * largest)));
         FNext.reserve(largest);
+        PrefaultPages(FSlots.data(), FSlots.capacity() * sizeof(TSlot));
+        PrefaultPages(FNext.data(), FNext.capacity() * sizeof(std::uint32_t));
     }
 
     void Run(const TEntry *lefts, std::size_t leftCount, const TEntry *rights,
@@ -297,23 +301,23 @@ public:
         : FLefts(lefts)
         , FRights(rights)
         , FSearch(left, right, largest)
-        , FLeftEntries(largest)
-        , FRightEntries(rights.Largest()) {}
+        , FLeftEntries(HugeArray<TEntry>(largest))
+        , FRightEntries(HugeArray<TEntry>(rights.Largest())) {}
 
     void Run(std::size_t partition, std::uint32_t *outcomes) {
-        const std::size_t leftCount = FLefts.Gather(partition, FLeftEntries.data());
-        FRightCount = FRights.Gather(partition, FRightEntries.data());
-        FSearch.Run(FLeftEntries.data(), leftCount, FRightEntries.data(), FRightCount, outcomes);
+        const std::size_t leftCount = FLefts.Gather(partition, FLeftEntries.get());
+        FRightCount = FRights.Gather(partition, FRightEntries.get());
+        FSearch.Run(FLeftEntries.get(), leftCount, FRightEntries.get(), FRightCount, outcomes);
     }
     // The right items of the partition searched last.
-    std::span<const TEntry> Rights() const { return {FRightEntries.data(), FRightCount}; }
+    std::span<const TEntry> Rights() const { return {FRightEntries.get(), FRightCount}; }
 
 private:
     const TPartitioned<Fold> &FLefts;
     const TPartitioned<Fold> &FRights;
     TPartitionSearch<Fold, CompareTexts> FSearch;
-    std::vector<TEntry> FLeftEntries;
-    std::vector<TEntry> FRightEntries;
+    std::unique_ptr<TEntry[]> FLeftEntries;
+    std::unique_ptr<TEntry[]> FRightEntries;
     std::size_t FRightCount = 0;
 };
 
@@ -403,6 +407,7 @@ void TDuplicateSearch::Start() {
     if (FLeft.Count() > MaxItems || FRight.Count() > MaxItems)
         throw std::length_error("The list is too long to search.");
     FOutcomes.resize(FRight.Count());
+    PrefaultPages(FOutcomes.data(), FOutcomes.size() * sizeof(std::uint32_t));
     FSameBytes.resize((FRight.Count() + 63) / 64);
     if (FFold)
         SolveAll<true>(FLeft, FRight, FHashBits, FOutcomes.data(), FSameBytes.data());
@@ -516,9 +521,9 @@ namespace {
 // the last two bytes written are held back until more come.
 class TLogPieces final {
 public:
-    explicit TLogPieces(const std::function<void(std::string_view)> &write)
+    TLogPieces(const std::function<void(std::string_view)> &write, std::size_t sizeBound)
         : FWrite(write) {
-        FPiece.reserve(LogPiece + 2);
+        FPiece.reserve(std::min(LogPiece, sizeBound) + 2);
     }
 
     // Bytes of whole lines, each with its CR LF.
@@ -550,7 +555,7 @@ private:
 // its right item is copied from the right list, which is read in order, its line at once where
 // it ends in CR LF; one that differs in case is fetched ahead of its turn.
 void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)> &write) const {
-    TLogPieces log(write);
+    TLogPieces log(write, LogSizeBound());
     const std::size_t words = (FRightDone + 63) / 64;
     // The removed items done so far whose text lies in the left list only.
     const auto fromLeft = [&](std::size_t word) {

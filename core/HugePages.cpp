@@ -33,6 +33,20 @@ void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::si
 #endif
 }
 
+void PrefaultPages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    if (bytes >= LargeBuffer)
+        return;
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = address & ~(page - 1);
+    const std::uintptr_t end = (address + bytes + page - 1) & ~(page - 1);
+    // Older kernels refuse it; the pages then come one fault at a time.
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+#endif
+}
+
 void ReleasePages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_DONTNEED
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));

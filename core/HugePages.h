@@ -10,6 +10,12 @@
 // tens of thousands of them, and a lookup at random a TLB miss on almost every access.
 void AdviseHugePages(const void *data, std::size_t bytes);
 
+// Makes the pages of a buffer below a megabyte, which lies on 4 KB pages, before it is written
+// whole: one call instead of a page fault for each page, which costs far more than its bytes on a
+// virtual machine. A larger buffer lies on 2 MB pages, whose few faults the threads that write
+// it share.
+void PrefaultPages(void *data, std::size_t bytes);
+
 // Gives the whole pages inside a buffer back to the system: what they held is gone, and they
 // cost memory again only once written. For the unused room of a buffer that shrank in place.
 void ReleasePages(void *data, std::size_t bytes);
