@@ -65,15 +65,15 @@ int TRichEditLooks::StyleFor(TColor Color, bool Bold) {
     return FLastStyle;
 }
 
-bool TRichEditLooks::Styled() const {
-    return (FEditor.SendScintilla(Sci::SCI_GETDOCUMENTOPTIONS) &
-            Sci::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
+void TRichEditLooks::DocumentReplaced(bool Styled) {
+    FStyled = Styled;
+    FFillValue = 0;
 }
 
 void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color, bool Bold) {
     if (Length <= 0)
         return;
-    const bool styled = Styled();
+    const bool styled = FStyled;
     const int style = Color && styled ? StyleFor(*Color, Bold) : 0;
     // No style left, or none at all: the colour goes on the indicator.
     const bool byIndicator = Color && style == 0;
@@ -87,10 +87,15 @@ void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color,
     // only text coloured through the indicator needs it.
     if (!byIndicator)
         return;
-    FEditor.SendScintilla(Sci::SCI_SETINDICATORCURRENT, static_cast<unsigned long>(ColorIndicator));
-    // The value bit tells black apart from no value at all.
-    FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE,
-                          static_cast<unsigned long>(Sci::SC_INDICVALUEBIT | *Color));
+    // The value bit tells black apart from no value at all. Lines in the colour of the line
+    // before need no new value: a log's lines come in few colours.
+    const long value = Sci::SC_INDICVALUEBIT | *Color;
+    if (value != FFillValue) {
+        FEditor.SendScintilla(Sci::SCI_SETINDICATORCURRENT,
+                              static_cast<unsigned long>(ColorIndicator));
+        FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(value));
+        FFillValue = value;
+    }
     FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(Start), Length);
 }
 
@@ -118,6 +123,7 @@ void TRichEditLooks::PutColorRuns(const std::vector<TColorRun> &Runs) {
         FEditor.SendScintilla(Sci::SCI_SETINDICATORVALUE, static_cast<unsigned long>(run.Value));
         FEditor.SendScintilla(Sci::SCI_INDICATORFILLRANGE, static_cast<unsigned long>(run.Start),
                               run.Length);
+        FFillValue = run.Value;
     }
 }
 

@@ -36,7 +36,9 @@ public:
     TRichEditLooks &operator=(const TRichEditLooks &) = delete;
 
     // Whether the document has style bytes.
-    bool Styled() const;
+    bool Styled() const { return FStyled; }
+    // After the view was given a new document, with style bytes or without.
+    void DocumentReplaced(bool Styled);
     // Gives Length bytes of the document from Start the colour Color (none: style 0's own) and
     // the weight Bold, which only a document with style bytes shows.
     void Apply(long Start, long Length, std::optional<TColor> Color, bool Bold);
@@ -66,4 +68,7 @@ private:
     QsciScintilla &FEditor;
     QHash<quint32, int> FStyles; // colour and weight -> style
     int FLastStyle;              // the last style given out
+    bool FStyled = true;
+    // The indicator value the document fills with, once set here; 0 when not known.
+    long FFillValue = 0;
 };

@@ -44,10 +44,15 @@ QString TScintillaLines::Get(int index) const {
 }
 
 void TScintillaLines::AddUtf8(std::string_view text) {
-    AddUtf8(text.size(), [text](const auto &write) { write(text); });
+    AddPieces(text.size(), [text](const auto &append) { append(text); });
 }
 
 void TScintillaLines::AddUtf8(std::size_t sizeBound, const TPieceWriter &writeAll) {
+    AddPieces(sizeBound, [&writeAll](const auto &append) { writeAll(append); });
+}
+
+template <typename WriteAll>
+void TScintillaLines::AddPieces(std::size_t sizeBound, WriteAll &&writeAll) {
     const long length = FEditor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
     const char last = length == 0 ? '\n'
                                   : static_cast<char>(FEditor.SendScintilla(

@@ -49,6 +49,8 @@ private:
     int LineStart(int line) const;
     int LineCount() const;
     template <typename Edit> void Bulk(Edit &&edit);
+    // AddUtf8 of what writeAll hands to the function it is given.
+    template <typename WriteAll> void AddPieces(std::size_t sizeBound, WriteAll &&writeAll);
 
     QsciScintilla &FEditor;
     int FUpdateCount = 0;

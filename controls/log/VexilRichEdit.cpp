@@ -138,6 +138,7 @@ void TVexilRichEdit::UseNewDocument(long Options) {
     SendScintilla(SCI_SETREADONLY, static_cast<unsigned long>(readOnly));
     SendScintilla(SCI_SETTABWIDTH, static_cast<unsigned long>(tabWidth));
     Lines().DocumentReplaced();
+    FLooks.DocumentReplaced((Options & SC_DOCUMENTOPTION_STYLES_NONE) == 0);
 }
 
 void TVexilRichEdit::GiveStyleBytes() {
