@@ -5,8 +5,8 @@
 #   LC_ALL=C awk 'NR==FNR{c[$0]++;next} c[$0]>0{c[$0]--;next} 1' right left
 # and for --ignore-case the same program on toupper($0). Every command writes its result to a
 # file; the results are compared byte for byte. Prints the best wall time and the peak memory
-# (/usr/bin/time) of each, and twinsift-cli's against the faster awk. Run it under
-# /work/notes/quiet (or flock) on a shared machine, one shape or size at a time.
+# (/usr/bin/time) of each, and twinsift-cli's against the faster awk. Run it alone on
+# a shared machine (under flock, say), one shape or size at a time.
 #
 # Usage: bench/run_cli_bench.sh [build folder]
 #   SHAPES="generated duplicates prefix long mixedcase" (bench/gen_shape_lists.cpp says what

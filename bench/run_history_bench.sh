@@ -10,7 +10,7 @@
 #   200 MB), and the last 10 steps undone exactly;
 # - the same list pasted 60 times over itself with Ctrl+A, Ctrl+V (goals: the history within its
 #   limit, every step kept undone in 5 s at most).
-# Run it through /work/notes/quiet where others build. The lists are generated into the build
+# Run it alone where others build (under flock, say). The lists are generated into the build
 # folder unless DATA names a folder that holds left_<n>.txt and right_<n>.txt; the left list with
 # blanks and twins always goes into the build folder. MODES picks some of the three runs.
 #
