@@ -21,6 +21,15 @@ std::size_t GrowthFor(std::size_t size) {
     return std::max<std::size_t>(64 * 1024, size / 32);
 }
 
+// Room a deletion leaves that stays in memory: undoing it, or typing, soon after would otherwise
+// take the pages back from the system one fault at a time. Room beyond it is given back.
+constexpr std::size_t KeptRoom = 4 * 1024 * 1024;
+
+void ReleaseRoom(void *room, std::size_t bytes) {
+    if (bytes > KeptRoom)
+        ReleasePages(static_cast<char *>(room) + KeptRoom, bytes - KeptRoom);
+}
+
 // Calls found(offset) for the offset of every LF in bytes, in order.
 template <typename Found> void ForEachLineFeed(std::string_view bytes, Found &&found) {
     const char *const begin = bytes.data();
@@ -226,8 +235,8 @@ void TTextBuffer::DeleteLines(std::span<const std::uint32_t> lines) {
     FGapLength = FBytes.size() - writeByte;
     FStartGap = writeStart;
     FStartGapLength = FStarts.size() - writeStart;
-    ReleasePages(bytes + FGapStart, FGapLength);
-    ReleasePages(starts + FStartGap, FStartGapLength * sizeof(std::uint32_t));
+    ReleaseRoom(bytes + FGapStart, FGapLength);
+    ReleaseRoom(starts + FStartGap, FStartGapLength * sizeof(std::uint32_t));
     DropUnitsFrom(static_cast<int>(lines.front()));
 }
 
