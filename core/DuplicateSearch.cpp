@@ -466,8 +466,7 @@ std::vector<std::uint32_t> TDuplicateSearch::DeletedLeftItems(std::size_t rightI
     std::vector<std::uint32_t> deleted;
     deleted.reserve(CountBits(FDeletes, 0, rightItems));
     for (std::size_t word = 0; word < bits.size(); ++word)
-        for (std::uint64_t set = bits[word]; set != 0; set &= set - 1)
-            deleted.push_back(static_cast<std::uint32_t>(word * 64 + std::countr_zero(set)));
+        ForEachBit(bits[word], word * 64, [&deleted](std::uint32_t i) { deleted.push_back(i); });
     return deleted;
 }
 
@@ -557,14 +556,16 @@ private:
 void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)> &write) const {
     TLogPieces log(write, LogSizeBound());
     const std::size_t words = (FRightDone + 63) / 64;
-    // The removed items done so far whose text lies in the left list only.
-    const auto fromLeft = [&](std::size_t word) {
-        if (word >= words)
-            return std::uint64_t{0};
-        std::uint64_t bits = FRemoves[word] & ~FSameBytes[word];
+    // The removed items of a word that are done so far.
+    const auto removesDone = [&](std::size_t word) {
+        const std::uint64_t bits = FRemoves[word];
         if (word == words - 1 && FRightDone % 64 != 0)
-            bits &= ~(~std::uint64_t{0} << (FRightDone % 64));
+            return bits & ~(~std::uint64_t{0} << (FRightDone % 64));
         return bits;
+    };
+    // Those whose text lies in the left list only.
+    const auto fromLeft = [&](std::size_t word) {
+        return word < words ? removesDone(word) & ~FSameBytes[word] : std::uint64_t{0};
     };
     for (std::size_t word = 0; word < words; ++word) {
         ForEachBit(fromLeft(word + 2), (word + 2) * 64,
@@ -572,11 +573,8 @@ void TDuplicateSearch::WriteLog(const std::function<void(std::string_view piece)
         ForEachBit(fromLeft(word + 1), (word + 1) * 64, [&](std::uint32_t j) {
             __builtin_prefetch(FLeft.Data() + FLeft.Start(FOutcomes[j]));
         });
-        std::uint64_t removes = FRemoves[word];
-        if (word == words - 1 && FRightDone % 64 != 0)
-            removes &= ~(~std::uint64_t{0} << (FRightDone % 64));
         const std::uint64_t same = FSameBytes[word];
-        ForEachBit(removes, word * 64, [&](std::uint32_t j) {
+        ForEachBit(removesDone(word), word * 64, [&](std::uint32_t j) {
             if (!((same >> (j % 64)) & 1)) {
                 log.AddLine(FLeft.Item(FOutcomes[j]));
             } else if (FRight.EndsWithCrLf(j)) {

@@ -76,10 +76,9 @@ public:
     // by CR LF, except a kept last item that had no line break after it; so a deleted last item
     // without a line break leaves the break before it.
     std::string RemainingLeft() const;
-    // The left items deleted so far, in ascending order: deleting them as a list deletes lines
-    // (TTextBuffer::DeleteLines) leaves RemainingLeft() of a text whose line breaks are all CR LF.
-    std::vector<std::uint32_t> DeletedLeftItems() const { return DeletedLeftItems(FRightDone); }
-    // The same for the first rightItems right items, done or not.
+    // The left items that the first rightItems right items delete, done or not, in ascending
+    // order: deleting them as a list deletes lines (TTextBuffer::DeleteLines) leaves what
+    // RemainingLeft() gives once they are done, of a text whose line breaks are all CR LF.
     std::vector<std::uint32_t> DeletedLeftItems(std::size_t rightItems) const;
 
     // The run's log: the deleted non-empty items in the order of deletion, then the lines given

@@ -21,40 +21,43 @@ constexpr std::size_t HugePage = 2 << 20;
 // Smaller buffers come from the ordinary heap, which reuses its pages.
 constexpr std::size_t LargeBuffer = 1 << 20;
 
+#if __has_include(<sys/mman.h>)
+// Gives advice on the pages of page bytes that lie wholly within bytes from data, or with
+// covering on every page that holds some of them.
+void AdvisePages(const void *data, std::size_t bytes, std::uintptr_t page, int advice,
+                 bool covering) {
+    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t begin = (covering ? address : address + page - 1) & ~(page - 1);
+    const std::uintptr_t end =
+        (covering ? address + bytes + page - 1 : address + bytes) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, advice);
+}
+
+std::uintptr_t PageSize() {
+    return static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+}
+#endif
+
 } // namespace
 
 void AdviseHugePages([[maybe_unused]] const void *data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_HUGEPAGE
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (address + HugePage - 1) & ~(HugePage - 1);
-    const std::uintptr_t end = (address + bytes) & ~(HugePage - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_HUGEPAGE);
+    AdvisePages(data, bytes, HugePage, MADV_HUGEPAGE, false);
 #endif
 }
 
 void PrefaultPages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_POPULATE_WRITE
-    if (bytes >= LargeBuffer)
-        return;
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = address & ~(page - 1);
-    const std::uintptr_t end = (address + bytes + page - 1) & ~(page - 1);
     // Older kernels refuse it; the pages then come one fault at a time.
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE);
+    if (bytes < LargeBuffer)
+        AdvisePages(data, bytes, PageSize(), MADV_POPULATE_WRITE, true);
 #endif
 }
 
 void ReleasePages([[maybe_unused]] void *data, [[maybe_unused]] std::size_t bytes) {
 #ifdef MADV_DONTNEED
-    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(data);
-    const std::uintptr_t begin = (address + page - 1) & ~(page - 1);
-    const std::uintptr_t end = (address + bytes) & ~(page - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+    AdvisePages(data, bytes, PageSize(), MADV_DONTNEED, false);
 #endif
 }
 

@@ -25,6 +25,13 @@ TSelectionState SelectionAfter(TSelectionState selection, std::size_t start, std
     return {follow(selection.Anchor), follow(selection.Caret)};
 }
 
+// The size of a text size long once a deletion is made in it, or undone.
+std::uint64_t SizeOnceWalked(const TLineDeletion &deletion, std::size_t size, bool undo) {
+    const std::uint64_t lastBreak = deletion.LastBreakAdded ? 2 : 0;
+    return undo ? std::uint64_t{size} - lastBreak + deletion.Removed.size()
+                : std::uint64_t{size} - deletion.Removed.size() + lastBreak;
+}
+
 } // namespace
 
 TListDocument::TListDocument()
@@ -258,8 +265,7 @@ TListChange TListDocument::Deletion(std::vector<std::uint32_t> items, bool endIn
 
 void TListDocument::ApplyDeletion(TLineDeletion deletion) {
     const std::size_t size = FText.Size();
-    CheckCapacity(std::uint64_t{size} - deletion.Removed.size() +
-                  (deletion.LastBreakAdded ? 2 : 0));
+    CheckCapacity(SizeOnceWalked(deletion, size, false));
     const bool wasModified = Modified();
     TStep step;
     step.Before = FSelection;
@@ -362,8 +368,18 @@ void TListDocument::Redo() {
 void TListDocument::Walk(TStep &step, bool undo) {
     if (std::holds_alternative<TRangeChange>(step.Change))
         UndoRange(step, undo);
+    else if (const auto *deletion = std::get_if<TLineDeletion>(&step.Change))
+        WalkDeletion(step, *deletion, undo);
     else
         SwapWhole(step, undo);
+}
+
+void TListDocument::Walked(const TStep &step, bool undo) {
+    FSelection = undo ? step.Before : step.After;
+    if (undo)
+        FHistory.Undone();
+    else
+        FHistory.Redone();
 }
 
 void TListDocument::UndoRange(TStep &step, bool undo) {
@@ -386,11 +402,7 @@ void TListDocument::UndoRange(TStep &step, bool undo) {
     else
         FollowEdit(FMarks, first, oldLast, newLast, fromLineStart,
                    [this](int line) { return FText.LineStart(line) == FText.LineEnd(line); });
-    FSelection = undo ? step.Before : step.After;
-    if (undo)
-        FHistory.Undone();
-    else
-        FHistory.Redone();
+    Walked(step, undo);
     Changed({false, position, now.size(), then.size(), first, oldLast, newLast, now, {}},
             wasModified);
 }
@@ -404,26 +416,21 @@ std::string TListDocument::RebuiltText(TChange &change, bool undo) const {
     return undo ? UncutItems(items, cuts.Cuts, cuts.Cut) : CutItems(items, cuts.Cuts);
 }
 
+void TListDocument::WalkDeletion(const TStep &step, const TLineDeletion &deletion, bool undo) {
+    const std::size_t size = FText.Size();
+    CheckCapacity(SizeOnceWalked(deletion, size, undo));
+    const bool wasModified = Modified();
+    if (undo)
+        RestoreInPlace(deletion);
+    else
+        DeleteInPlace(deletion);
+    ClearMarks();
+    Walked(step, undo);
+    ChangedInPlace(deletion, undo, size, wasModified);
+}
+
 void TListDocument::SwapWhole(TStep &step, bool undo) {
     const bool wasModified = Modified();
-    if (const auto *deletion = std::get_if<TLineDeletion>(&step.Change)) {
-        const std::size_t size = FText.Size();
-        const std::uint64_t lastBreak = deletion->LastBreakAdded ? 2 : 0;
-        CheckCapacity(undo ? std::uint64_t{size} - lastBreak + deletion->Removed.size()
-                           : std::uint64_t{size} - deletion->Removed.size() + lastBreak);
-        if (undo)
-            RestoreInPlace(*deletion);
-        else
-            DeleteInPlace(*deletion);
-        FSelection = undo ? step.Before : step.After;
-        ClearMarks();
-        if (undo)
-            FHistory.Undone();
-        else
-            FHistory.Redone();
-        ChangedInPlace(*deletion, undo, size, wasModified);
-        return;
-    }
     // The text the step takes away: a whole change keeps it, a command's goes once the views
     // have been told.
     std::string old;
@@ -441,12 +448,8 @@ void TListDocument::SwapWhole(TStep &step, bool undo) {
     }
     if (step.SideBefore)
         FSide = undo ? step.SideBefore : step.SideAfter;
-    FSelection = undo ? step.Before : step.After;
     ClearMarks();
-    if (undo)
-        FHistory.Undone();
-    else
-        FHistory.Redone();
+    Walked(step, undo);
     ChangedWhole(removed, wasModified);
 }
 

@@ -195,7 +195,10 @@ private:
     // Takes a step back (undo) or puts it back again.
     void Walk(TStep &step, bool undo);
     void UndoRange(TStep &step, bool undo);
+    void WalkDeletion(const TStep &step, const TLineDeletion &deletion, bool undo);
     void SwapWhole(TStep &step, bool undo);
+    // The selection and the history's place once step is undone or put back again.
+    void Walked(const TStep &step, bool undo);
     std::string RebuiltText(TChange &change, bool undo) const;
     void Changed(const TTextChange &change, bool wasModified);
     void ClearMarks();

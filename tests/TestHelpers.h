@@ -49,8 +49,6 @@ inline QByteArray Bytes(std::string_view bytes) {
     return QByteArray(bytes.data(), qsizetype(bytes.size()));
 }
 
-// Whether position of UTF-8 text with CR LF line breaks starts a character: neither inside a CR LF
-// pair nor inside a sequence of several bytes.
 // The text without the lines given (ascending), as a list's text store deletes them in place.
 inline std::string WithoutLines(std::string_view text, std::span<const std::uint32_t> lines) {
     TTextBuffer buffer{std::string(text)};
@@ -58,6 +56,8 @@ inline std::string WithoutLines(std::string_view text, std::span<const std::uint
     return std::string(buffer.Text());
 }
 
+// Whether position of UTF-8 text with CR LF line breaks starts a character: neither inside a CR LF
+// pair nor inside a sequence of several bytes.
 inline bool IsCharacterStart(const std::string &text, std::size_t position) {
     if (position == 0 || position >= text.size())
         return true;

@@ -73,12 +73,11 @@ void TRichEditLooks::DocumentReplaced(bool Styled) {
 void TRichEditLooks::Apply(long Start, long Length, std::optional<TColor> Color, bool Bold) {
     if (Length <= 0)
         return;
-    const bool styled = FStyled;
-    const int style = Color && styled ? StyleFor(*Color, Bold) : 0;
+    const int style = Color && FStyled ? StyleFor(*Color, Bold) : 0;
     // No style left, or none at all: the colour goes on the indicator.
     const bool byIndicator = Color && style == 0;
     const TUnannounced unannounced(FEditor);
-    if (styled) {
+    if (FStyled) {
         FEditor.SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(Start), 0xFFL);
         FEditor.SendScintilla(Sci::SCI_SETSTYLING, static_cast<unsigned long>(Length),
                               static_cast<long>(byIndicator && Bold ? BoldStyle : style));

@@ -7,6 +7,7 @@
 #include "util/FileHelpers.h"
 #include "util/MessageBoxes.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
@@ -91,6 +92,8 @@ private slots:
     void boldCoversTheWholeLineOnly();
     void linesKeepTheirLook();
     void firstBoldLineKeepsEverythingBefore();
+    void screenReadersReadTheLogsDocument_data();
+    void screenReadersReadTheLogsDocument();
     void everyLineKeepsItsOwnColour();
     void colourIsNotTakenOnByWhatFollows();
     void copyOffersTheColoursAsRtf();
@@ -118,6 +121,10 @@ private:
     // Whether every character of line, and its line break, looks like this.
     bool LineLooks(int line, const TTextAttributes &look) const;
     bool LastLineVisible() const;
+    // Adds count lines, every blackEvery-th black (bold with blackBold), the others in random
+    // colours; gives the look of each.
+    QList<TTextAttributes> AddColouredLines(int count, quint32 seed, int blackEvery,
+                                            bool blackBold);
 
     std::unique_ptr<QWidget> window;
     TTestLog *log = nullptr;
@@ -145,6 +152,26 @@ void tst_RichLog::init() {
 void tst_RichLog::cleanup() {
     window.reset();
     recorder.reset();
+}
+
+QList<TTextAttributes> tst_RichLog::AddColouredLines(int count, quint32 seed, int blackEvery,
+                                                     bool blackBold) {
+    QRandomGenerator random(seed);
+    QList<TTextAttributes> looks;
+    for (int i = 0; i < count; ++i) {
+        if (i % blackEvery == 0) {
+            if (blackBold)
+                log->AddBold(QStringLiteral("black %1").arg(i));
+            else
+                log->AddMsg(QStringLiteral("black %1").arg(i));
+            looks.append({clBlack, blackBold});
+        } else {
+            const TColor color = random.generate() & 0xFFFFFF;
+            log->AddColorMsg(QStringLiteral("colour %1").arg(i), color);
+            looks.append({color, false});
+        }
+    }
+    return looks;
 }
 
 bool tst_RichLog::LineLooks(int line, const TTextAttributes &look) const {
@@ -433,18 +460,7 @@ void tst_RichLog::boldCoversTheWholeLineOnly() {
 }
 
 void tst_RichLog::linesKeepTheirLook() {
-    QRandomGenerator random(7);
-    QList<TTextAttributes> looks;
-    for (int i = 0; i < 200; ++i) {
-        if (i % 7 == 0) {
-            log->AddBold(QStringLiteral("bold %1").arg(i));
-            looks.append({clBlack, true});
-        } else {
-            const TColor color = random.generate() & 0xFFFFFF;
-            log->AddColorMsg(QStringLiteral("colour %1").arg(i), color);
-            looks.append({color, false});
-        }
-    }
+    const QList<TTextAttributes> looks = AddColouredLines(200, 7, 7, true);
     // Another font restyles every style, and changes no colour.
     QFont font = log->font();
     font.setPointSize(font.pointSize() + 3);
@@ -464,18 +480,7 @@ void tst_RichLog::firstBoldLineKeepsEverythingBefore() {
         return (log->SendScintilla(QsciScintillaBase::SCI_GETDOCUMENTOPTIONS) &
                 QsciScintillaBase::SC_DOCUMENTOPTION_STYLES_NONE) == 0;
     };
-    QRandomGenerator random(9);
-    QList<TTextAttributes> looks;
-    for (int i = 0; i < 300; ++i) {
-        if (i % 3 == 0) {
-            log->AddMsg(QStringLiteral("plain %1").arg(i));
-            looks.append({clBlack, false});
-        } else {
-            const TColor color = random.generate() & 0xFFFFFF;
-            log->AddColorMsg(QStringLiteral("colour %1").arg(i), color);
-            looks.append({color, false});
-        }
-    }
+    QList<TTextAttributes> looks = AddColouredLines(300, 9, 3, false);
     log->Lines().AddUtf8("bulk 1\r\nbulk 2");
     looks.append({clBlack, false});
     looks.append({clBlack, false});
@@ -498,6 +503,39 @@ void tst_RichLog::firstBoldLineKeepsEverythingBefore() {
     QCOMPARE(log->Lines().Count(), 0);
     log->AddColorMsg(QStringLiteral("again"), 0x654321);
     QVERIFY(LineLooks(0, {0x654321, false}));
+}
+
+void tst_RichLog::screenReadersReadTheLogsDocument_data() {
+    QTest::addColumn<QString>("steps");
+    // p: a plain line, c: a coloured one, b: a bold one, x: the log emptied.
+    QTest::newRow("plain lines") << "ppc";
+    QTest::newRow("a first bold line after others") << "pcpb";
+    QTest::newRow("emptied after bold, then plain and bold") << "pbxpcb";
+}
+
+// The log changes its document at its first bold line and when emptied: screen readers read the
+// one shown.
+void tst_RichLog::screenReadersReadTheLogsDocument() {
+    QFETCH(QString, steps);
+    QAccessibleTextInterface *reader = QAccessible::queryAccessibleInterface(log)->textInterface();
+    QVERIFY(reader);
+    int line = 0;
+    for (const QChar step : steps) {
+        const QString text = QStringLiteral("line %1").arg(++line);
+        if (step == u'p')
+            log->AddInfo(text);
+        else if (step == u'c')
+            log->AddColorMsg(text, 0x3366CC);
+        else if (step == u'b')
+            log->AddBold(text);
+        else
+            log->Clear();
+        const QString shown = QString::fromUtf8(log->Lines().Utf8());
+        QCOMPARE(reader->characterCount(), shown.size());
+        QCOMPARE(reader->text(0, reader->characterCount()), shown);
+    }
+    QVERIFY(reader->text(0, reader->characterCount())
+                .endsWith(QStringLiteral("line %1\r\n").arg(line)));
 }
 
 // Any number of colours: each line shows, and saves, the very colour it was given, also long

@@ -226,27 +226,40 @@ void TestDuplicateSearch::largeListsAgreeWithTheSearchInOrder() {
     std::unordered_map<std::string, std::deque<size_t>> remaining;
     for (size_t i = 0; i < leftItems.size(); ++i)
         remaining[key(leftItems[i])].push_back(i);
-    std::vector<bool> deleted(leftItems.size());
+    // The right item that deleted each left item, or none.
+    constexpr size_t None = ~size_t{0};
+    std::vector<size_t> deletedBy(leftItems.size(), None);
     std::string expectedLog;
     size_t start = 0;
-    for (const std::uint32_t end : rightBreaks) {
-        const auto it = remaining.find(key(right.substr(start, end - 2 - start)));
-        start = end;
+    for (size_t j = 0; j < rightBreaks.size(); ++j) {
+        const auto it = remaining.find(key(right.substr(start, rightBreaks[j] - 2 - start)));
+        start = rightBreaks[j];
         if (it == remaining.end() || it->second.empty())
             continue;
-        deleted[it->second.front()] = true;
+        deletedBy[it->second.front()] = j;
         expectedLog += leftItems[it->second.front()] + "\r\n";
         it->second.pop_front();
     }
     std::string expectedRemaining;
     for (size_t i = 0; i < leftItems.size(); ++i)
-        if (!deleted[i])
+        if (deletedBy[i] == None)
             expectedRemaining += leftItems[i] + "\r\n";
+    // The left items that the first rightItems right items delete.
+    const auto expectedDeleted = [&deletedBy](size_t rightItems) {
+        std::vector<std::uint32_t> items;
+        for (size_t i = 0; i < deletedBy.size(); ++i)
+            if (deletedBy[i] < rightItems)
+                items.push_back(static_cast<std::uint32_t>(i));
+        return items;
+    };
 
     std::unique_ptr<TDuplicateSearch> search =
         breaksGiven ? std::make_unique<TDuplicateSearch>(left, leftBreaks, right, rightBreaks,
                                                          caseSensitive)
                     : std::make_unique<TDuplicateSearch>(left, right, caseSensitive);
+    // Known before the steps, for the whole run or a part of it.
+    QVERIFY(search->DeletedLeftItems(rightBreaks.size()) == expectedDeleted(rightBreaks.size()));
+    QVERIFY(search->DeletedLeftItems(123457) == expectedDeleted(123457));
     while (!search->Finished())
         search->Advance(1000);
     QVERIFY(search->RemainingLeft() == expectedRemaining);

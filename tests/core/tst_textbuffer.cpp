@@ -42,6 +42,7 @@ private slots:
     void lineOf_data();
     void lineOf();
     void randomEditsKeepBytesAndLines();
+    void largeDeletionGivesRoomBackAndComesBack();
     void unitPositions();
     void unitPositionsOverManyBlocks();
     void positionOfUnitsRoundsInsideCharacters_data();
@@ -114,6 +115,33 @@ void tst_TextBuffer::lineOf() {
     QCOMPARE(buffer.LineOf(std::size_t(position)), line);
 }
 
+// A deletion that leaves megabytes of room gives the pages beyond a few back to the system; they
+// read as zeros until written again. Putting the lines back, and typing after them, write them.
+void tst_TextBuffer::largeDeletionGivesRoomBackAndComesBack() {
+    std::string text;
+    std::vector<std::uint32_t> deleted;
+    std::string removed;
+    std::string kept;
+    for (std::uint32_t line = 0; line < 600000; ++line) {
+        const std::string bytes = "item " + std::to_string(line) + "\r\n";
+        text += bytes;
+        if (line % 100 != 0) {
+            deleted.push_back(line);
+            removed += bytes;
+        } else {
+            kept += bytes;
+        }
+    }
+    TTextBuffer buffer(text);
+    buffer.DeleteLines(deleted);
+    CompareWithModel(buffer, kept);
+    buffer.InsertLines(deleted, removed);
+    CompareWithModel(buffer, text);
+    buffer.DeleteLines(deleted);
+    buffer.Replace(buffer.Size(), buffer.Size(), text);
+    CompareWithModel(buffer, kept + text);
+}
+
 // Edits at random places, of random sizes, and now and then lines deleted at random, against a
 // plain string: the bytes and every line start agree after each one, and line lookups and
 // UTF-16 positions agree at random positions.
@@ -124,19 +152,26 @@ void tst_TextBuffer::randomEditsKeepBytesAndLines() {
         TTextBuffer buffer(model);
         for (int edit = 0; edit < 120; ++edit) {
             if (rng() % 8 == 0) {
-                const std::vector<std::size_t> starts = LineStartsOf(model);
+                const std::string before = model;
+                const std::vector<std::size_t> starts = LineStartsOf(before);
+                // A line with its break.
+                const auto lineText = [&](std::size_t line) {
+                    const std::size_t next =
+                        line + 1 < starts.size() ? starts[line + 1] : before.size();
+                    return before.substr(starts[line], next - starts[line]);
+                };
                 std::vector<std::uint32_t> lines;
                 std::string kept;
+                std::string removed;
                 for (std::size_t line = 0; line < starts.size(); ++line) {
-                    const std::size_t next =
-                        line + 1 < starts.size() ? starts[line + 1] : model.size();
                     // An empty last line holds no item to delete.
-                    if (next > starts[line] && rng() % 3 == 0)
+                    if (!lineText(line).empty() && rng() % 3 == 0) {
                         lines.push_back(std::uint32_t(line));
-                    else
-                        kept += model.substr(starts[line], next - starts[line]);
+                        removed += lineText(line);
+                    } else {
+                        kept += lineText(line);
+                    }
                 }
-                const std::string before = model;
                 model = kept;
                 buffer.DeleteLines(lines);
                 CompareWithModel(buffer, model);
@@ -144,12 +179,6 @@ void tst_TextBuffer::randomEditsKeepBytesAndLines() {
                 QCOMPARE(buffer.UnitsAt(probe), UnitsBefore(model, probe));
                 // Half of the time the lines go back, as undo puts them.
                 if (rng() % 2) {
-                    std::string removed;
-                    for (const std::uint32_t line : lines)
-                        removed +=
-                            before.substr(starts[line], (line + 1 < starts.size() ? starts[line + 1]
-                                                                                  : before.size()) -
-                                                            starts[line]);
                     model = before;
                     buffer.InsertLines(lines, removed);
                     CompareWithModel(buffer, model);
