@@ -9,8 +9,9 @@ named on the command line, keys pressed through X, the caption read from X.
                     "Done"; then counts the CPU of the next 15 s.
   viewer FILE       the same as open for another program given as --viewer (glogg, say).
 
-Each run prints one line of key=value pairs: seconds, peak RSS (VmHWM) in kB, CPU after in s
-(counted on the first run of each program only). With --runs N and several --program, the
+Each run prints one line of key=value pairs: seconds, peak RSS (VmHWM) in kB; on the first run
+of each program also the CPU seconds of the 15 s after (AFTER) and the RSS in kB at their start
+and end. With --runs N and several --program, the
 programs take turns N times and the best and median of each are printed last, so that programs
 are compared under the same load. Beside each window figure, in the same turn, the offscreen one:
 for open, the same program started with the offscreen platform, timed until quiet; for search,
@@ -67,10 +68,11 @@ def run_ns(pid):
     return total
 
 
-def peak_rss_kb(pid):
+def status_kb(pid, field):
+    """A size in kB from /proc/PID/status: VmHWM (peak RSS), VmRSS."""
     with open(f"/proc/{pid}/status") as f:
         for line in f:
-            if line.startswith("VmHWM:"):
+            if line.startswith(field + ":"):
                 return int(line.split()[1])
     return 0
 
@@ -93,12 +95,15 @@ def wait_quiet(pid, since, limit=600.0):
             raise RuntimeError("the program did not come to rest")
 
 
-def cpu_after(pid, count=True):
+def after_rest(pid, count=True):
+    """CPU seconds spent in the AFTER seconds from now, and the RSS in kB now and then; None when
+    not counted."""
     if not count:
-        return float("nan")
+        return None
     start = run_ns(pid)
+    rss = status_kb(pid, "VmRSS")
     time.sleep(AFTER)
-    return (run_ns(pid) - start) / 1e9
+    return (run_ns(pid) - start) / 1e9, rss, status_kb(pid, "VmRSS")
 
 
 class Display:
@@ -175,8 +180,8 @@ def time_open(display, command, window_args, count_after=True, offscreen=False):
             shown = time.monotonic()
             quiet = wait_quiet(process.pid, began)
             seconds = max(shown, quiet) - began
-            peak = peak_rss_kb(process.pid)
-            after = cpu_after(process.pid, count_after)
+            peak = status_kb(process.pid, "VmHWM")
+            after = after_rest(process.pid, count_after)
             return seconds, peak, after
         finally:
             stop(process)
@@ -224,8 +229,8 @@ def time_search(display, program, left, right, count_after=True):
                 spy.terminate()
                 spy.wait()
             wait_quiet(process.pid, time.monotonic())
-            peak = peak_rss_kb(process.pid)
-            after = cpu_after(process.pid, count_after)
+            peak = status_kb(process.pid, "VmHWM")
+            after = after_rest(process.pid, count_after)
             return seconds, peak, after
         finally:
             stop(process)
@@ -327,8 +332,10 @@ def main():
                                        ["--class", os.path.basename(program)], first)
                 seconds, peak, after = result
                 times[program].append(seconds)
-                line = (f"program={program} seconds={seconds:.3f} peak_kb={peak} "
-                        f"cpu_after={after:.3f}")
+                line = f"program={program} seconds={seconds:.3f} peak_kb={peak}"
+                if after:
+                    line += (f" cpu_after={after[0]:.3f} rss_kb={after[1]}"
+                             f" rss_after_kb={after[2]}")
                 if offscreen:
                     offscreen_times[program].append(offscreen[0])
                     line += (f" offscreen_seconds={offscreen[0]:.3f}"
