@@ -9,6 +9,7 @@ sanitize=OFF
 if [ "${TWINSIFT_SANITIZE:-0}" = 1 ]; then
     build="$root/build-tests-asan"
     sanitize=ON
+    export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 fi
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DTWINSIFT_SANITIZE="$sanitize" \
     -DTWINSIFT_BENCHMARKS=OFF
